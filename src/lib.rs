@@ -1,0 +1,21 @@
+//! Procedural macros of the `quarn` async runtime. The logic lives in the C++ core; this
+//! crate is the table rustc loads and the conversion of token streams (see `bridge`).
+
+mod bridge;
+
+use bridge::{expand_attribute, Macro};
+use proc_macro::TokenStream;
+
+/// Stands in for `#[quarn::main]` in builds without the `rt` feature: every use is a
+/// compile error that names the missing features, and the item is removed.
+#[proc_macro_attribute]
+pub fn main_fail(args: TokenStream, item: TokenStream) -> TokenStream {
+    expand_attribute(Macro::MainFail, args, item)
+}
+
+/// Stands in for `#[quarn::test]` in builds without the `rt` feature: every use is a
+/// compile error that names the missing features, and the item is removed.
+#[proc_macro_attribute]
+pub fn test_fail(args: TokenStream, item: TokenStream) -> TokenStream {
+    expand_attribute(Macro::TestFail, args, item)
+}

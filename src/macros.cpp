@@ -1,0 +1,102 @@
+// The C entry point: dispatch by macro, and nothing but a result ever leaves it.
+#include "macros.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "token/error.h"
+#include "token/internal_error.h"
+#include "token/wire_codec.h"
+
+struct QuarnResult {
+  std::vector<QuarnWireOut> records;
+  std::string text;
+  bool panicked = false;
+};
+
+namespace quarn {
+namespace {
+
+constexpr std::string_view kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
+constexpr std::string_view kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
+
+// The failure attributes answer every use with their message at the attribute; the
+// arguments and the item are never read.
+Expansion fail_attribute(Context& ctx, std::string_view message) {
+  Expansion expansion;
+  Error::at(kCallSite, std::string(message)).to_compile_error(ctx, expansion.tokens);
+  return expansion;
+}
+
+void set_panic(QuarnResult& result, std::string_view message) {
+  result.records.clear();
+  result.text.assign(message);
+  result.panicked = true;
+}
+
+void run(const QuarnInput& input, QuarnResult& result) {
+  HostGroupSource source(input.host, input.fetch);
+  Context ctx(&source);
+  TokenStream args;
+  TokenStream item;
+  decode_level(input.args, args);
+  decode_level(input.item, item);
+  if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) throw InternalError("unknown macro");
+  Expansion expansion =
+      expand(ctx, static_cast<QuarnMacro>(input.macro_id), std::move(args), std::move(item));
+  if (expansion.panicked()) return set_panic(result, expansion.panic);
+  encode_stream(ctx, expansion.tokens, result.records, result.text);
+}
+
+}  // namespace
+
+Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream input) {
+  (void)args;
+  (void)input;
+  switch (which) {
+    case QUARN_MAIN_FAIL:
+      return fail_attribute(ctx, kMainFail);
+    case QUARN_TEST_FAIL:
+      return fail_attribute(ctx, kTestFail);
+    default:
+      throw InternalError("this macro is not served");
+  }
+}
+
+}  // namespace quarn
+
+extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
+  QuarnResult* result = new (std::nothrow) QuarnResult;
+  if (result == nullptr) return nullptr;
+  try {
+    quarn::run(*input, *result);
+  } catch (const quarn::InternalError& error) {
+    try {
+      quarn::set_panic(*result, "quarn-macros internal error: " + std::string(error.what()));
+    } catch (...) {
+      delete result;
+      return nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    result->records.clear();
+    result->records.shrink_to_fit();
+    result->text.clear();
+    result->text.shrink_to_fit();
+    result->panicked = true;  // an empty message: the shell reports it as out of memory
+  } catch (...) {
+    delete result;
+    return nullptr;
+  }
+  return result;
+}
+
+extern "C" void quarn_result_view(const QuarnResult* result, QuarnOutput* out) {
+  out->records = result->records.data();
+  out->len = result->records.size();
+  out->text = reinterpret_cast<const uint8_t*>(result->text.data());
+  out->text_len = result->text.size();
+  out->panicked = result->panicked ? 1 : 0;
+}
+
+extern "C" void quarn_result_free(QuarnResult* result) { delete result; }

@@ -1,0 +1,23 @@
+// The macros as the core runs them: one function from input trees to an expansion.
+#pragma once
+
+#include <string>
+
+#include "token/token.h"
+#include "token/wire.h"
+
+namespace quarn {
+
+// What a macro gives back: trees, or the message of a panic the host reports.
+struct Expansion {
+  TokenStream tokens;
+  std::string panic;  // non-empty: the macro panicked
+
+  static Expansion panicking(std::string message) { return Expansion{{}, std::move(message)}; }
+  bool panicked() const { return !panic.empty(); }
+};
+
+// `args` is empty for function-like macros. Throws InternalError on an impossible state.
+Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream input);
+
+}  // namespace quarn

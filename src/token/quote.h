@@ -1,0 +1,48 @@
+// Builds generated code from fixed templates: template tokens take the chosen span,
+// interpolated trees keep their own.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "token/token.h"
+
+namespace quarn {
+
+class Quote {
+ public:
+  Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) { stack_.push_back(Level{}); }
+
+  // The span of the template tokens written from now on.
+  Quote& at(Span span) {
+    span_ = span;
+    return *this;
+  }
+
+  // Static template text: words separated by spaces. A word starting with a letter or `_`
+  // is an identifier; any other word is punctuation, one token per character, joint but
+  // the last (`::` is two puncts, the first joint). Delimiters are written with open().
+  Quote& text(std::string_view words);
+  Quote& tree(const TokenTree& tree);
+  Quote& stream(const TokenStream& trees);
+
+  // A group; it takes the span current when it is opened.
+  Quote& open(Delimiter delimiter);
+  Quote& close();
+
+  // Everything written; every opened group must be closed.
+  TokenStream finish();
+
+ private:
+  struct Level {
+    Delimiter delimiter = Delimiter::None;
+    Span span = kCallSite;
+    TokenStream trees;
+  };
+
+  Context& ctx_;
+  Span span_;
+  std::vector<Level> stack_;
+};
+
+}  // namespace quarn

@@ -1,0 +1,111 @@
+// Group contents, made trees and interned texts of one expansion.
+#include "token/token.h"
+
+#include <utility>
+
+#include "token/internal_error.h"
+
+namespace quarn {
+
+const TokenStream& Context::contents(const TokenTree& group) {
+  if (group.stream != kNoHandle) return streams_[group.stream];
+  if (group.handle == kNoHandle || source_ == nullptr) {
+    throw InternalError("a group has no contents");
+  }
+  if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);
+  uint32_t& index = fetched_[group.handle];
+  if (index == kNoHandle) {
+    TokenStream level;
+    if (!source_->fetch(group.handle, level)) throw InternalError("the host failed to read a group");
+    index = store(std::move(level));
+  }
+  return streams_[index];
+}
+
+TokenTree Context::make_group(Delimiter delimiter, TokenStream content, Span span) {
+  TokenTree group;
+  group.kind = TokenKind::Group;
+  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_span(span);
+  group.stream = store(std::move(content));
+  return group;
+}
+
+TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
+  TokenTree copy = group;
+  copy.handle = kNoHandle;
+  copy.stream = store(std::move(content));
+  return copy;
+}
+
+std::string_view Context::intern(std::string text) { return texts_.emplace_back(std::move(text)); }
+
+TokenTree Context::ident(std::string_view text, Span span) {
+  TokenTree tree;
+  tree.kind = TokenKind::Ident;
+  if (text.substr(0, 2) == "r#") {
+    tree.flag = 1;
+    text.remove_prefix(2);
+  }
+  tree.text = text;
+  tree.span = span;
+  return tree;
+}
+
+TokenTree Context::punct(char c, Spacing spacing, Span span) {
+  static constexpr std::string_view kPunctuation = "!#$%&'*+,-./:;<=>?@^|~";
+  TokenTree tree;
+  tree.kind = TokenKind::Punct;
+  tree.flag = static_cast<uint8_t>(spacing);
+  const size_t at = kPunctuation.find(c);
+  if (at == std::string_view::npos) throw InternalError("not a punctuation character");
+  tree.text = kPunctuation.substr(at, 1);
+  tree.span = span;
+  return tree;
+}
+
+TokenTree Context::string_literal(std::string_view value, Span span) {
+  TokenTree tree;
+  tree.kind = TokenKind::Literal;
+  tree.flag = static_cast<uint8_t>(LiteralForm::String);
+  tree.text = intern(std::string(value));
+  tree.span = span;
+  return tree;
+}
+
+TokenTree Context::usize_literal(uint64_t value, Span span) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* begin = end;
+  do {
+    *--begin = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  TokenTree tree;
+  tree.kind = TokenKind::Literal;
+  tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
+  tree.text = intern(std::string(begin, end));
+  tree.span = span;
+  return tree;
+}
+
+TokenTree Context::source_literal(std::string_view source_text, Span span) {
+  TokenTree tree;
+  tree.kind = TokenKind::Literal;
+  tree.flag = static_cast<uint8_t>(LiteralForm::Source);
+  tree.text = source_text;
+  tree.span = span;
+  return tree;
+}
+
+uint32_t Context::store(TokenStream content) {
+  streams_.push_back(std::move(content));
+  return static_cast<uint32_t>(streams_.size() - 1);
+}
+
+void push_path_sep(TokenStream& out, Span span) {
+  out.push_back(Context::punct(':', Spacing::Joint, span));
+  out.push_back(Context::punct(':', Spacing::Alone, span));
+}
+
+}  // namespace quarn

@@ -1,0 +1,127 @@
+// The token model of the core: trees whose group contents live in an expansion's Context.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn {
+
+// A span is an id into the host's table of the input's spans; 0 is the call site.
+// The core copies ids from input tokens or uses kCallSite, never anything else.
+using Span = uint32_t;
+inline constexpr Span kCallSite = 0;
+
+inline constexpr uint32_t kNoHandle = UINT32_MAX;
+
+enum class TokenKind : uint8_t { Ident, Punct, Literal, Group };
+
+enum class Delimiter : uint8_t {
+  Parenthesis,  // ( ... )
+  Brace,        // { ... }
+  Bracket,      // [ ... ]
+  None,         // invisible, as macro_rules! wraps a `$e:expr`
+};
+
+enum class Spacing : uint8_t {
+  Alone,  // `=` in `a = b`
+  Joint,  // the first `:` of `::`
+};
+
+// How a literal goes back to the host.
+enum class LiteralForm : uint8_t {
+  Host,    // an input literal: its handle, exactly as written
+  String,  // `text` is a value; the host quotes and escapes it
+  Usize,   // `text` is decimal digits; the host adds the `usize` suffix
+  Source,  // `text` is literal source text, e.g. lexed from a string option
+};
+
+// One token tree. A group's contents are not here: Context::contents() finds them,
+// fetching a host group's level the first time a reader enters it.
+struct TokenTree {
+  TokenKind kind = TokenKind::Punct;
+  // Ident: raw (`r#type`). Punct: Spacing. Group: Delimiter. Literal: LiteralForm.
+  uint8_t flag = 0;
+  Span span = kCallSite;  // a group's whole span
+  Span open = kCallSite;  // a group's opening delimiter
+  Span close = kCallSite;
+  std::string_view text;  // ident without `r#`, the punct character, the literal's text
+  uint32_t handle = kNoHandle;  // the host's literal or group; kNoHandle for trees the core made
+  uint32_t stream = kNoHandle;  // a made group's contents in its Context
+
+  bool is_ident() const { return kind == TokenKind::Ident; }
+  bool is_punct() const { return kind == TokenKind::Punct; }
+  bool is_literal() const { return kind == TokenKind::Literal; }
+  bool is_group() const { return kind == TokenKind::Group; }
+
+  bool is_ident(std::string_view name) const { return is_ident() && !raw() && text == name; }
+  bool is_punct(char c) const { return is_punct() && text.size() == 1 && text[0] == c; }
+  bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
+
+  bool raw() const { return is_ident() && flag != 0; }
+  Spacing spacing() const { return static_cast<Spacing>(flag); }
+  Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
+  LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
+
+  // As the host's set_span: a group's open, close and whole spans all become `s`.
+  void set_span(Span s) {
+    span = s;
+    open = s;
+    close = s;
+  }
+};
+
+using TokenStream = std::vector<TokenTree>;
+
+// Reads one host group's level into trees; `host` and `handle` are the host's.
+// Returns false when the host failed, which the core reports as an internal error.
+class GroupSource {
+ public:
+  virtual bool fetch(uint32_t handle, TokenStream& out) = 0;
+
+ protected:
+  ~GroupSource() = default;
+};
+
+// Everything one expansion owns: group contents, texts the core made, and the way to the
+// host's groups. Nothing here is shared between expansions; references it hands out stay
+// valid for its whole life (deques never move their elements).
+class Context {
+ public:
+  explicit Context(GroupSource* source = nullptr) : source_(source) {}
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // The trees inside `group`. Throws InternalError when the host cannot deliver them.
+  const TokenStream& contents(const TokenTree& group);
+
+  // A new group over `content`, every span set to `span`.
+  TokenTree make_group(Delimiter delimiter, TokenStream content, Span span);
+  // The same group holding other trees; the delimiter and its spans stay.
+  TokenTree regroup(const TokenTree& group, TokenStream content);
+
+  // Keeps `text` alive as long as the Context and returns a view of it.
+  std::string_view intern(std::string text);
+
+  // Trees made by the core. Static or interned texts only: the view is not copied.
+  static TokenTree ident(std::string_view text, Span span);
+  static TokenTree punct(char c, Spacing spacing, Span span);
+  TokenTree string_literal(std::string_view value, Span span);
+  TokenTree usize_literal(uint64_t value, Span span);
+  static TokenTree source_literal(std::string_view source_text, Span span);
+
+ private:
+  uint32_t store(TokenStream content);
+
+  GroupSource* source_;
+  std::deque<TokenStream> streams_;
+  std::deque<std::string> texts_;
+  std::vector<uint32_t> fetched_;  // host group handle -> index into streams_
+};
+
+// Appends `::` as two puncts, the first joint, both at `span`.
+void push_path_sep(TokenStream& out, Span span);
+
+}  // namespace quarn

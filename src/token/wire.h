@@ -1,0 +1,104 @@
+// The seam between the Rust shell and the core: plain C records, one group level at a time.
+// src/bridge.rs mirrors every declaration here; change both together.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum QuarnTokenKind {
+  QUARN_IDENT = 0,
+  QUARN_PUNCT = 1,
+  QUARN_LITERAL = 2,
+  QUARN_GROUP = 3,
+};
+
+// One input tree. Texts are byte ranges of the level's text pool.
+typedef struct QuarnWireToken {
+  uint8_t kind;  // QuarnTokenKind
+  uint8_t flag;  // ident: raw; punct: 1 when joint; group: 0 ( ) 1 { } 2 [ ] 3 invisible
+  uint16_t reserved;
+  uint32_t span;  // a group's whole span
+  uint32_t text_start;
+  uint32_t text_len;
+  uint32_t handle;  // a literal's or a group's index in the host's tables
+  uint32_t open_span;
+  uint32_t close_span;
+} QuarnWireToken;
+
+typedef struct QuarnLevel {
+  const QuarnWireToken* tokens;
+  size_t len;
+  const uint8_t* text;
+  size_t text_len;
+} QuarnLevel;
+
+// Fills `out` with the level inside group `handle`; the buffers stay valid until the
+// expansion returns. Returns 0 on success. Must not unwind.
+typedef int32_t (*QuarnFetch)(void* host, uint32_t handle, QuarnLevel* out);
+
+enum QuarnMacro {
+  QUARN_MAIN = 0,
+  QUARN_MAIN_RT = 1,
+  QUARN_TEST = 2,
+  QUARN_TEST_RT = 3,
+  QUARN_MAIN_FAIL = 4,
+  QUARN_TEST_FAIL = 5,
+  QUARN_SELECT_DECLARE_OUTPUT_ENUM = 6,
+  QUARN_SELECT_CLEAN_PATTERN = 7,
+};
+
+typedef struct QuarnInput {
+  uint32_t macro_id;  // QuarnMacro
+  QuarnLevel args;    // an attribute's arguments; empty for function-like macros
+  QuarnLevel item;    // the item, or a function-like macro's input
+  void* host;
+  QuarnFetch fetch;
+} QuarnInput;
+
+enum QuarnOutKind {
+  QUARN_OUT_IDENT = 0,         // text, flag: raw
+  QUARN_OUT_PUNCT = 1,         // text (one character), flag: 1 when joint
+  QUARN_OUT_LITERAL_HOST = 2,  // handle: the input literal, exactly as written
+  QUARN_OUT_STRING = 3,        // text: the value; the host quotes and escapes it
+  QUARN_OUT_USIZE = 4,         // text: decimal digits
+  QUARN_OUT_LITERAL_SOURCE = 5,  // text: literal source text
+  QUARN_OUT_GROUP_HOST = 6,    // handle: the input group, contents unchanged
+  QUARN_OUT_GROUP_OPEN = 7,    // flag: delimiter; the trees up to the matching close
+  QUARN_OUT_GROUP_CLOSE = 8,
+};
+
+// One output record, in pre-order. `span` is the span to give the tree (for a group
+// open, the span of the whole group).
+typedef struct QuarnWireOut {
+  uint8_t kind;  // QuarnOutKind
+  uint8_t flag;
+  uint16_t reserved;
+  uint32_t span;
+  uint32_t text_start;
+  uint32_t text_len;
+  uint32_t handle;
+} QuarnWireOut;
+
+typedef struct QuarnOutput {
+  const QuarnWireOut* records;
+  size_t len;
+  const uint8_t* text;
+  size_t text_len;
+  int32_t panicked;  // nonzero: `text` is the panic message and there are no records
+} QuarnOutput;
+
+typedef struct QuarnResult QuarnResult;
+
+// Runs one macro. Never throws; returns null only when not even the result could be
+// allocated. The result is freed with quarn_result_free.
+QuarnResult* quarn_expand(const QuarnInput* input);
+void quarn_result_view(const QuarnResult* result, QuarnOutput* out);
+void quarn_result_free(QuarnResult* result);
+
+#ifdef __cplusplus
+}
+#endif

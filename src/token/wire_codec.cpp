@@ -1,0 +1,134 @@
+// Decoding of host levels and encoding of output records.
+#include "token/wire_codec.h"
+
+#include <utility>
+
+#include "token/internal_error.h"
+
+namespace quarn {
+namespace {
+
+TokenTree decode_token(const QuarnWireToken& wire, const QuarnLevel& level) {
+  if (size_t{wire.text_start} + wire.text_len > level.text_len) {
+    throw InternalError("a token's text lies outside its level");
+  }
+  TokenTree tree;
+  switch (wire.kind) {
+    case QUARN_IDENT:
+      tree.kind = TokenKind::Ident;
+      tree.flag = wire.flag != 0 ? 1 : 0;
+      break;
+    case QUARN_PUNCT:
+      tree.kind = TokenKind::Punct;
+      tree.flag = static_cast<uint8_t>(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
+      break;
+    case QUARN_LITERAL:
+      tree.kind = TokenKind::Literal;
+      tree.flag = static_cast<uint8_t>(LiteralForm::Host);
+      tree.handle = wire.handle;
+      break;
+    case QUARN_GROUP:
+      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) {
+        throw InternalError("unknown delimiter");
+      }
+      tree.kind = TokenKind::Group;
+      tree.flag = wire.flag;
+      tree.handle = wire.handle;
+      tree.open = wire.open_span;
+      tree.close = wire.close_span;
+      break;
+    default:
+      throw InternalError("unknown token kind");
+  }
+  tree.span = wire.span;
+  tree.text = std::string_view(reinterpret_cast<const char*>(level.text) + wire.text_start,
+                               wire.text_len);
+  return tree;
+}
+
+uint32_t push_text(std::string& pool, std::string_view text) {
+  const auto start = static_cast<uint32_t>(pool.size());
+  pool.append(text);
+  return start;
+}
+
+void encode_leaf(const TokenTree& tree, std::vector<QuarnWireOut>& records, std::string& pool) {
+  QuarnWireOut record{};
+  record.span = tree.span;
+  record.handle = tree.handle;
+  switch (tree.kind) {
+    case TokenKind::Ident:
+      record.kind = QUARN_OUT_IDENT;
+      record.flag = tree.flag;
+      break;
+    case TokenKind::Punct:
+      record.kind = QUARN_OUT_PUNCT;
+      record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
+      break;
+    case TokenKind::Literal:
+      switch (tree.literal_form()) {
+        case LiteralForm::Host:
+          record.kind = QUARN_OUT_LITERAL_HOST;
+          break;
+        case LiteralForm::String:
+          record.kind = QUARN_OUT_STRING;
+          break;
+        case LiteralForm::Usize:
+          record.kind = QUARN_OUT_USIZE;
+          break;
+        case LiteralForm::Source:
+          record.kind = QUARN_OUT_LITERAL_SOURCE;
+          break;
+      }
+      break;
+    case TokenKind::Group:
+      throw InternalError("a group is no leaf");
+  }
+  if (record.kind != QUARN_OUT_LITERAL_HOST) {
+    record.text_start = push_text(pool, tree.text);
+    record.text_len = static_cast<uint32_t>(tree.text.size());
+  }
+  records.push_back(record);
+}
+
+}  // namespace
+
+void decode_level(const QuarnLevel& level, TokenStream& out) {
+  out.reserve(out.size() + level.len);
+  for (size_t i = 0; i < level.len; ++i) out.push_back(decode_token(level.tokens[i], level));
+}
+
+bool HostGroupSource::fetch(uint32_t handle, TokenStream& out) {
+  QuarnLevel level{};
+  if (fetch_(host_, handle, &level) != 0) return false;
+  decode_level(level, out);
+  return true;
+}
+
+void encode_stream(Context& ctx, const TokenStream& trees, std::vector<QuarnWireOut>& records,
+                   std::string& pool) {
+  struct Frame {
+    const TokenStream* trees;
+    size_t next;
+  };
+  std::vector<Frame> stack{{&trees, 0}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.trees->size()) {
+      stack.pop_back();
+      if (!stack.empty()) records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0});
+      continue;
+    }
+    const TokenTree& tree = (*frame.trees)[frame.next++];
+    if (!tree.is_group()) {
+      encode_leaf(tree, records, pool);
+    } else if (tree.stream == kNoHandle) {
+      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, tree.span, 0, 0, tree.handle});
+    } else {
+      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, tree.span, 0, 0, 0});
+      stack.push_back(Frame{&ctx.contents(tree), 0});  // `frame` is not used after this
+    }
+  }
+}
+
+}  // namespace quarn
