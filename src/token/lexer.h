@@ -1,0 +1,39 @@
+// Lexes Rust source text into token trees, following the Rust Reference's lexical grammar.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn {
+
+// Gives the span of a byte range of the source; the lexer asks once per token (for a
+// group: its opening and closing delimiter, then the whole group).
+class SpanMaker {
+ public:
+  virtual Span span_for(size_t begin, size_t end) = 0;
+
+ protected:
+  ~SpanMaker() = default;
+};
+
+// Every token gets one span: how a string option's tokens point at the string literal.
+class SingleSpan final : public SpanMaker {
+ public:
+  explicit SingleSpan(Span span) : span_(span) {}
+  Span span_for(size_t /*begin*/, size_t /*end*/) override { return span_; }
+
+ private:
+  Span span_;
+};
+
+// The trees of `source`, whose texts point into `source`, so it must outlive `ctx`'s use of
+// them (intern it first if need be). Comments are skipped; doc comments become `#[doc = "…"]`
+// (`#![doc = "…"]` for inner ones) as rustc makes them. Malformed text (an unterminated
+// literal or comment, an unbalanced delimiter, a stray character) is an error at it.
+// Nesting is kept on an explicit stack: any depth lexes without recursion.
+Result<TokenStream> lex(Context& ctx, std::string_view source, SpanMaker& spans);
+
+}  // namespace quarn
