@@ -1,0 +1,38 @@
+//! `quarn`: a small async runtime.
+//!
+//! A runtime is built with [`runtime::Builder`] and runs a future to completion with
+//! [`runtime::Runtime::block_on`]. The current-thread flavor runs spawned tasks on the
+//! thread that blocks; the multi-thread flavor runs them on a pool of worker threads.
+//! Timers ([`time::sleep`]) run on the runtime's clock, which a runtime built with
+//! `start_paused(true)` keeps still and moves straight to the next timer whenever every
+//! task is idle, so tests that sleep for hours finish at once.
+//!
+//! ```
+//! let runtime = quarn::runtime::Builder::new_current_thread()
+//!     .enable_all()
+//!     .build()
+//!     .expect("Failed building the Runtime");
+//! let answer = runtime.block_on(async { quarn::spawn(async { 6 * 7 }).await });
+//! assert_eq!(answer.unwrap(), 42);
+//! ```
+
+#[macro_use]
+mod macros;
+
+#[cfg(feature = "rt")]
+pub mod runtime;
+#[cfg(feature = "rt")]
+pub mod task;
+#[cfg(feature = "rt")]
+pub mod time;
+
+#[cfg(feature = "rt")]
+pub use task::spawn;
+
+// The entry-point and test attributes, chosen by the runtimes this build has.
+// PENDING(quarn-macros): the re-exports for builds with `rt` go here, once quarn-macros
+// offers the attributes they name:
+// - with `rt-multi-thread`: `main` and `test` under their own names;
+// - with `rt` alone: `main_rt` and `test_rt`, under the names `main` and `test`.
+#[cfg(all(feature = "macros", not(feature = "rt")))]
+pub use quarn_macros::{main_fail as main, test_fail as test};

@@ -1,0 +1,4 @@
+//! The crate's declarative macros. `#[macro_export]` places each one at the crate root,
+//! where the code that the entry and test attributes generate names it (`quarn::pin!`).
+
+mod pin;
