@@ -3,7 +3,7 @@
 
 mod bridge;
 
-use bridge::{expand_attribute, Macro};
+use bridge::{expand_attribute, expand_function, Macro};
 use proc_macro::TokenStream;
 
 /// Stands in for `#[quarn::main]` in builds without the `rt` feature: every use is a
@@ -18,4 +18,12 @@ pub fn main_fail(args: TokenStream, item: TokenStream) -> TokenStream {
 #[proc_macro_attribute]
 pub fn test_fail(args: TokenStream, item: TokenStream) -> TokenStream {
     expand_attribute(Macro::TestFail, args, item)
+}
+
+/// Used by `select!`: declares `Out`, the enum of the branch outputs, and `Mask`, the bit
+/// set of disabled branches, for one token tree per branch.
+#[doc(hidden)]
+#[proc_macro]
+pub fn select_priv_declare_output_enum(input: TokenStream) -> TokenStream {
+    expand_function(Macro::SelectDeclareOutputEnum, input)
 }

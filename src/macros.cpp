@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "select/output_enum.h"
 #include "token/error.h"
 #include "token/internal_error.h"
 #include "token/wire_codec.h"
@@ -59,6 +60,8 @@ Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream i
       return fail_attribute(ctx, kMainFail);
     case QUARN_TEST_FAIL:
       return fail_attribute(ctx, kTestFail);
+    case QUARN_SELECT_DECLARE_OUTPUT_ENUM:
+      return select::declare_output_enum(ctx, input);
     default:
       throw InternalError("this macro is not served");
   }
