@@ -81,10 +81,13 @@ fn write_units(out: &Path, sources: &[PathBuf], jobs: usize) -> Vec<PathBuf> {
         .iter()
         .map(|p| (fs::metadata(p).map(|m| m.len()).unwrap_or(0), p))
         .collect();
-    sized.sort_by(|a, b| b.0.cmp(&a.0));
+    sized.sort_by_key(|entry| std::cmp::Reverse(entry.0));
     let mut units: Vec<(u64, String)> = vec![(0, String::new()); count];
     for (size, path) in sized {
-        let lightest = units.iter_mut().min_by_key(|u| u.0).expect("one unit at least");
+        let lightest = units
+            .iter_mut()
+            .min_by_key(|u| u.0)
+            .expect("one unit at least");
         lightest.0 += size;
         lightest.1 += &format!("#include \"{}\"\n", path.display());
     }
@@ -124,7 +127,14 @@ fn compile_all(cxx: &str, include: &Path, units: &[PathBuf]) -> Vec<PathBuf> {
 fn compile(cxx: &str, include: &Path, unit: &Path, extra: &[String]) -> PathBuf {
     let object = unit.with_extension("o");
     let status = Command::new(cxx)
-        .args(["-std=c++20", "-fPIC", "-O2", "-DNDEBUG", "-fvisibility=hidden", "-c"])
+        .args([
+            "-std=c++20",
+            "-fPIC",
+            "-O2",
+            "-DNDEBUG",
+            "-fvisibility=hidden",
+            "-c",
+        ])
         .arg("-I")
         .arg(include)
         .args(extra)

@@ -323,14 +323,17 @@ impl Host {
                     continue;
                 }
                 OUT_GROUP_CLOSE => {
-                    let (delimiter, span, trees) =
-                        stack.pop().filter(|_| !stack.is_empty()).ok_or(UNBALANCED)?;
+                    let (delimiter, span, trees) = stack
+                        .pop()
+                        .filter(|_| !stack.is_empty())
+                        .ok_or(UNBALANCED)?;
                     let mut group = Group::new(delimiter, trees.into_iter().collect());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
                 OUT_GROUP_HOST => {
-                    let (group, original) = self.groups.get(record.handle as usize).ok_or(HANDLE)?;
+                    let (group, original) =
+                        self.groups.get(record.handle as usize).ok_or(HANDLE)?;
                     let mut group = group.clone();
                     if record.span != *original {
                         group.set_span(span);
@@ -357,7 +360,10 @@ impl Host {
     }
 
     fn span(&self, id: u32) -> Result<Span, String> {
-        self.spans.get(id as usize).copied().ok_or_else(|| SPAN.to_owned())
+        self.spans
+            .get(id as usize)
+            .copied()
+            .ok_or_else(|| SPAN.to_owned())
     }
 }
 
@@ -393,7 +399,10 @@ fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree,
             } else {
                 Spacing::Alone
             };
-            let c = text.chars().next().ok_or("quarn-macros internal error: empty punct")?;
+            let c = text
+                .chars()
+                .next()
+                .ok_or("quarn-macros internal error: empty punct")?;
             TokenTree::Punct(Punct::new(c, spacing))
         }
         OUT_STRING => TokenTree::Literal(Literal::string(text)),

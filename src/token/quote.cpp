@@ -56,7 +56,8 @@ Quote& Quote::close() {
   if (stack_.size() < 2) throw InternalError("a template closes a group it never opened");
   Level inner = std::move(stack_.back());
   stack_.pop_back();
-  stack_.back().trees.push_back(ctx_.make_group(inner.delimiter, std::move(inner.trees), inner.span));
+  stack_.back().trees.push_back(
+      ctx_.make_group(inner.delimiter, std::move(inner.trees), inner.span));
   return *this;
 }
 

@@ -16,7 +16,8 @@ const TokenStream& Context::contents(const TokenTree& group) {
   uint32_t& index = fetched_[group.handle];
   if (index == kNoHandle) {
     TokenStream level;
-    if (!source_->fetch(group.handle, level)) throw InternalError("the host failed to read a group");
+    if (!source_->fetch(group.handle, level))
+      throw InternalError("the host failed to read a group");
     index = store(std::move(level));
   }
   return streams_[index];

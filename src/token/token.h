@@ -47,7 +47,7 @@ struct TokenTree {
   Span span = kCallSite;  // a group's whole span
   Span open = kCallSite;  // a group's opening delimiter
   Span close = kCallSite;
-  std::string_view text;  // ident without `r#`, the punct character, the literal's text
+  std::string_view text;        // ident without `r#`, the punct character, the literal's text
   uint32_t handle = kNoHandle;  // the host's literal or group; kNoHandle for trees the core made
   uint32_t stream = kNoHandle;  // a made group's contents in its Context
 

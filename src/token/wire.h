@@ -60,14 +60,14 @@ typedef struct QuarnInput {
 } QuarnInput;
 
 enum QuarnOutKind {
-  QUARN_OUT_IDENT = 0,         // text, flag: raw
-  QUARN_OUT_PUNCT = 1,         // text (one character), flag: 1 when joint
-  QUARN_OUT_LITERAL_HOST = 2,  // handle: the input literal, exactly as written
-  QUARN_OUT_STRING = 3,        // text: the value; the host quotes and escapes it
-  QUARN_OUT_USIZE = 4,         // text: decimal digits
+  QUARN_OUT_IDENT = 0,           // text, flag: raw
+  QUARN_OUT_PUNCT = 1,           // text (one character), flag: 1 when joint
+  QUARN_OUT_LITERAL_HOST = 2,    // handle: the input literal, exactly as written
+  QUARN_OUT_STRING = 3,          // text: the value; the host quotes and escapes it
+  QUARN_OUT_USIZE = 4,           // text: decimal digits
   QUARN_OUT_LITERAL_SOURCE = 5,  // text: literal source text
-  QUARN_OUT_GROUP_HOST = 6,    // handle: the input group, contents unchanged
-  QUARN_OUT_GROUP_OPEN = 7,    // flag: delimiter; the trees up to the matching close
+  QUARN_OUT_GROUP_HOST = 6,      // handle: the input group, contents unchanged
+  QUARN_OUT_GROUP_OPEN = 7,      // flag: delimiter; the trees up to the matching close
   QUARN_OUT_GROUP_CLOSE = 8,
 };
 

@@ -41,8 +41,8 @@ TokenTree decode_token(const QuarnWireToken& wire, const QuarnLevel& level) {
       throw InternalError("unknown token kind");
   }
   tree.span = wire.span;
-  tree.text = std::string_view(reinterpret_cast<const char*>(level.text) + wire.text_start,
-                               wire.text_len);
+  tree.text =
+      std::string_view(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
   return tree;
 }
 
