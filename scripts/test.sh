@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Runs every test and check of the repository and prints each runner's summary:
+# formatting (rustfmt, clang-format), clippy, the cargo workspace's tests (end-to-end tests
+# on the companion runtime, doc tests), the runtime's rt-only build, the examples, the
+# compile-fail fixtures and the C++ unit tests.
+#
+#   scripts/test.sh            everything; exits non-zero when anything failed
+#
+# The cargo lane and the CMake lane run side by side, each in its own build directory
+# (target/ci, build/ci) and with QUARN_JOBS jobs (default: the cores, at most 4), and
+# each lane's log is printed when it ends. Every step runs even after a failure.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
+cores=$(nproc 2> /dev/null || echo 2)
+jobs=${QUARN_JOBS:-$((cores < 4 ? cores : 4))}
+export QUARN_JOBS=$jobs
+export CARGO_TERM_COLOR=never
+logs="$root/target/ci-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# step NAME COMMAND...: runs one step, records its verdict in the lane's result file.
+step() {
+  local name=$1
+  shift
+  echo "==> $name: $*"
+  if "$@"; then
+    echo "ok     $name" >> "$results"
+  else
+    echo "FAILED $name" >> "$results"
+  fi
+}
+
+cxx_sources() {
+  git ls-files -co --exclude-standard -- '*.h' '*.cpp' | while read -r path; do
+    [[ -f "$path" ]] && echo "$path"
+  done
+}
+
+clang_format_check() {
+  local files
+  mapfile -t files < <(cxx_sources)
+  ((${#files[@]} == 0)) || clang-format --dry-run -Werror "${files[@]}"
+}
+
+run_examples() {
+  local example status=0
+  for example in examples/*.rs; do
+    [[ -f "$example" ]] || continue
+    cargo run --quiet --target-dir target/ci --jobs "$jobs" --example "$(basename "$example" .rs)" ||
+      status=1
+  done
+  return $status
+}
+
+lint_lane() {
+  results="$logs/lint.results"
+  step "rustfmt" cargo fmt --all --check
+  step "clang-format" clang_format_check
+}
+
+cargo_lane() {
+  results="$logs/cargo.results"
+  local cargo_args=(--target-dir target/ci --jobs "$jobs")
+  step "clippy" cargo clippy --workspace --all-targets "${cargo_args[@]}" -- -D warnings
+  step "cargo test" cargo test --workspace "${cargo_args[@]}"
+  step "examples" run_examples
+  step "compile-fail" tests/compile-fail.sh
+}
+
+cmake_lane() {
+  results="$logs/cmake.results"
+  step "cmake configure" cmake --preset dev -B build/ci
+  step "cmake build" cmake --build build/ci -j "$jobs"
+  step "ctest" ctest --test-dir build/ci -j "$jobs" --output-on-failure --no-tests=error
+}
+
+lint_lane > "$logs/lint.log" 2>&1
+cat "$logs/lint.log"
+
+cargo_lane > "$logs/cargo.log" 2>&1 &
+cargo_pid=$!
+cmake_lane > "$logs/cmake.log" 2>&1 &
+cmake_pid=$!
+wait "$cargo_pid"
+cat "$logs/cargo.log"
+wait "$cmake_pid"
+cat "$logs/cmake.log"
+
+echo
+echo "==> summary"
+status=0
+for lane in lint cargo cmake; do
+  if [[ -f "$logs/$lane.results" ]]; then
+    cat "$logs/$lane.results"
+  else
+    echo "FAILED $lane lane: it ended before its first step"
+    status=1
+  fi
+done
+grep -q '^FAILED' "$logs"/*.results && status=1
+exit $status
