@@ -6,15 +6,6 @@
 //! Timers ([`time::sleep`]) run on the runtime's clock, which a runtime built with
 //! `start_paused(true)` keeps still and moves straight to the next timer whenever every
 //! task is idle, so tests that sleep for hours finish at once.
-//!
-//! ```
-//! let runtime = quarn::runtime::Builder::new_current_thread()
-//!     .enable_all()
-//!     .build()
-//!     .expect("Failed building the Runtime");
-//! let answer = runtime.block_on(async { quarn::spawn(async { 6 * 7 }).await });
-//! assert_eq!(answer.unwrap(), 42);
-//! ```
 
 #[macro_use]
 mod macros;

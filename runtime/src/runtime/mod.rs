@@ -1,4 +1,13 @@
 //! Building runtimes and running futures on them.
+//!
+//! ```
+//! let runtime = quarn::runtime::Builder::new_current_thread()
+//!     .enable_all()
+//!     .build()
+//!     .expect("Failed building the Runtime");
+//! let answer = runtime.block_on(async { quarn::spawn(async { 6 * 7 }).await });
+//! assert_eq!(answer.unwrap(), 42);
+//! ```
 
 mod builder;
 mod handle;
