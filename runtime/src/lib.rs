@@ -7,7 +7,6 @@
 //! `start_paused(true)` keeps still and moves straight to the next timer whenever every
 //! task is idle, so tests that sleep for hours finish at once.
 
-#[macro_use]
 mod macros;
 
 #[cfg(feature = "rt")]

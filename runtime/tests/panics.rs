@@ -5,6 +5,7 @@
 
 mod support;
 
+use std::error::Error;
 use std::panic::{self, AssertUnwindSafe};
 use std::sync::{Arc, Mutex};
 
@@ -43,12 +44,15 @@ fn with_ignore_a_panic_fails_only_the_join_handle() {
 }
 
 #[test]
-fn with_ignore_a_panic_with_a_formatted_message_keeps_it() {
-    let error = build(Builder::new_current_thread()).block_on(async {
-        quarn::spawn(async { panic!("failed at step {}", 3) })
-            .await
-            .unwrap_err()
-    });
+fn a_join_error_keeps_a_formatted_message_and_passes_through_question_marks() {
+    // Test functions return `Result<(), Box<dyn Error + Send + Sync>>` and use `?`.
+    let error: Box<dyn Error + Send + Sync> =
+        build(Builder::new_current_thread()).block_on(async {
+            quarn::spawn(async { panic!("failed at step {}", 3) })
+                .await
+                .unwrap_err()
+                .into()
+        });
     assert_eq!(error.to_string(), "task panicked: failed at step 3");
 }
 

@@ -236,3 +236,21 @@ fn the_runtime_keeps_idle_tasks_until_it_is_dropped_and_then_cancels_them() {
         assert_eq!(error.to_string(), "task was cancelled");
     }
 }
+
+#[test]
+fn a_block_on_future_that_keeps_waking_itself_leaves_tasks_their_turn() {
+    for (name, builder) in flavors() {
+        let finished = without_hanging(move || {
+            build(builder).block_on(async {
+                let done = Arc::new(AtomicBool::new(false));
+                let setter = Arc::clone(&done);
+                let task = quarn::spawn(async move { setter.store(true, Ordering::SeqCst) });
+                while !done.load(Ordering::SeqCst) {
+                    task::yield_now().await;
+                }
+                task.await
+            })
+        });
+        assert!(finished.is_ok(), "{name}");
+    }
+}

@@ -6,6 +6,7 @@
 //! in `State::running` only while it is not waiting, which is how a paused clock knows
 //! that every task is idle.
 
+use std::cell::Cell;
 use std::collections::{HashMap, VecDeque};
 use std::future::Future;
 use std::sync::atomic::{AtomicU8, Ordering};
@@ -177,13 +178,8 @@ impl Shared {
                 state = lock(&self.state);
                 continue;
             }
-            if main.is_some_and(|main| main.take(&mut state)) {
-                return Job::PollMain;
-            }
-            if runs_tasks {
-                if let Some(task) = state.queue.pop_front() {
-                    return Job::Run(task);
-                }
+            if let Some(job) = ready_job(&mut state, main, runs_tasks) {
+                return job;
             }
             state = self.idle(state);
         }
@@ -267,6 +263,26 @@ impl Shared {
     }
 }
 
+/// The next job that is ready to run, if any. A woken `block_on` future and the queued
+/// tasks take turns, so that neither keeps the other waiting for ever.
+fn ready_job(state: &mut State, main: Option<&MainWakeups>, runs_tasks: bool) -> Option<Job> {
+    let tasks_turn = main.is_none_or(|main| main.polled_last.get());
+    if runs_tasks && tasks_turn {
+        if let Some(task) = state.queue.pop_front() {
+            main.inspect(|main| main.polled_last.set(false));
+            return Some(Job::Run(task));
+        }
+    }
+    if let Some(main) = main.filter(|main| main.take(state)) {
+        main.polled_last.set(true);
+        return Some(Job::PollMain);
+    }
+    if runs_tasks {
+        return state.queue.pop_front().map(Job::Run);
+    }
+    None
+}
+
 /// Drives one worker thread of the multi-thread runtime until the runtime stops.
 pub(crate) fn run_worker(handle: &Handle) {
     let _entered = handle::enter(handle);
@@ -280,6 +296,8 @@ pub(crate) fn run_worker(handle: &Handle) {
 /// work waiting to be done, which would keep a paused clock from advancing.
 pub(crate) struct MainWakeups {
     waker: Arc<MainWaker>,
+    /// Whether the last job that the `block_on` thread took was a poll of its future.
+    polled_last: Cell<bool>,
 }
 
 /// The waker of a `block_on` future: waking it asks the blocked thread to poll again.
@@ -302,7 +320,10 @@ impl MainWakeups {
             status: AtomicU8::new(IDLE),
         });
         waker.wake_by_ref();
-        MainWakeups { waker }
+        MainWakeups {
+            waker,
+            polled_last: Cell::new(false),
+        }
     }
 
     pub(crate) fn waker(&self) -> Waker {
