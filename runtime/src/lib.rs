@@ -7,6 +7,10 @@
 //! `start_paused(true)` keeps still and moves straight to the next timer whenever every
 //! task is idle, so tests that sleep for hours finish at once.
 
+// Wakers are `Arc`-based (`std::task::Wake`) and pinning goes through `pin!`, so the
+// runtime needs no `unsafe`; code that ever does must allow it where it stands, saying why.
+#![deny(unsafe_code)]
+
 mod macros;
 
 #[cfg(feature = "rt")]

@@ -254,7 +254,7 @@ impl Shared {
             (
                 std::mem::take(&mut state.tasks),
                 std::mem::take(&mut state.queue),
-                std::mem::take(&mut state.timers),
+                state.timers.take_all(),
             )
         };
         drop(queue);

@@ -47,4 +47,10 @@ impl Timers {
             .into_values()
             .collect()
     }
+
+    /// Removes every timer and gives their wakers. Keys handed out later stay distinct
+    /// from the removed ones, which their `Sleep`s may still hold.
+    pub(crate) fn take_all(&mut self) -> Vec<Waker> {
+        std::mem::take(&mut self.wakers).into_values().collect()
+    }
 }
