@@ -1,0 +1,169 @@
+// The entry of the expression reader, its operator-precedence loop and prefix operators.
+#include "syntax/expr.h"
+
+#include "syntax/expr_embedded.h"
+#include "syntax/expr_messages.h"
+#include "syntax/expr_reader.h"
+#include "syntax/expr_tokens.h"
+
+namespace quarn::syntax {
+
+namespace {
+
+// Deep enough for any expression written by hand, shallow enough for the host's stack.
+constexpr size_t kMaxExprDepth = 256;
+
+class ExprDepth {
+ public:
+  explicit ExprDepth(size_t& depth) : depth_(depth) { ++depth_; }
+  ExprDepth(const ExprDepth&) = delete;
+  ExprDepth& operator=(const ExprDepth&) = delete;
+  ~ExprDepth() { --depth_; }
+  bool too_deep() const { return depth_ > kMaxExprDepth; }
+
+ private:
+  size_t& depth_;
+};
+
+// The one tree inside each invisible group wrapped around `tree`, as `$e` wraps an
+// expression; `tree` itself when it is no such group. A loop: any nesting costs no stack.
+const TokenTree* unwrap_invisible_expr(Context& ctx, const TokenTree* tree) {
+  while (tree->is_group(Delimiter::None)) {
+    const TokenStream& inside = ctx.contents(*tree);
+    if (inside.size() != 1) return tree;
+    tree = &inside.front();
+  }
+  return tree;
+}
+
+bool is_literal_expr_token(const TokenTree& tree) {
+  return tree.is_literal() || tree.is_ident("true") || tree.is_ident("false");
+}
+
+bool is_negatable_literal(const TokenTree& tree) {
+  return tree.is_literal() && !tree.text.empty() && tree.text[0] >= '0' && tree.text[0] <= '9';
+}
+
+// `1` or `-1`, each maybe inside invisible groups; nothing for anything else.
+Expr classify_expr(Context& ctx, TokenStream tokens) {
+  const TokenStream* level = &tokens;
+  for (;;) {
+    if (level->size() == 1) {
+      const TokenTree* tree = unwrap_invisible_expr(ctx, &level->front());
+      if (is_literal_expr_token(*tree)) return Expr(std::move(tokens), *tree, false);
+      if (!tree->is_group(Delimiter::None)) break;
+      level = &ctx.contents(*tree);
+      continue;
+    }
+    if (level->size() == 2 && (*level)[0].is_punct('-')) {
+      const TokenTree* tree = unwrap_invisible_expr(ctx, &(*level)[1]);
+      if (is_negatable_literal(*tree)) return Expr(std::move(tokens), *tree, true);
+    }
+    break;
+  }
+  return Expr(std::move(tokens), std::nullopt, false);
+}
+
+}  // namespace
+
+Result<Expr> read_expr(Cursor& in, ExprContext context) {
+  if (context == ExprContext::AttributeValue && at_outer_attribute(in)) {
+    return Error::at(in.peek().span, std::string(msg::kAttributeInAttribute));
+  }
+  ExprRules rules;
+  if (context == ExprContext::Condition) rules = ExprRules{false, true};
+  Cursor start = in;
+  ExprReader reader;
+  if (Result<void> read = reader.read(in, rules); !read) return read.take_error();
+  return classify_expr(in.ctx(), in.since(start));
+}
+
+Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
+  ExprDepth depth(depth_);
+  if (depth.too_deep()) return in.error(msg::kExpressionTooDeep);
+  if (min <= Prec::Range && peek_range_op(in)) return read_prefix_range(in, rules);
+  if (Result<void> lhs = read_operand(in, rules); !lhs) return lhs;
+  const ExprRules operand_rules{rules.struct_literal, false};
+  bool compared = false;
+  for (;;) {
+    const std::optional<BinaryOp> op = peek_binary_op(in);
+    if (!op || op->prec < min) return Result<void>::ok();
+    if (op->prec == Prec::Compare && compared) return in.error(msg::kChainedComparison);
+    compared = op->prec == Prec::Compare;
+    bump_trees(in, op->width);
+    if (op->prec == Prec::Range) return read_range_end(in, *op, operand_rules);
+    if (op->prec == Prec::Cast) {
+      if (Result<void> ty = skip_cast_type(in); !ty) return ty;
+      continue;
+    }
+    // `&&` passes the let chain on: `if let a = b && let c = d {}`.
+    const ExprRules rhs_rules = op->prec == Prec::And ? rules : operand_rules;
+    const Prec rhs_min = op->prec == Prec::Assign ? Prec::Assign : next_prec(op->prec);
+    if (Result<void> rhs = read_binary(in, rhs_min, rhs_rules); !rhs) return rhs;
+  }
+}
+
+Result<void> ExprReader::read_prefix_range(Cursor& in, ExprRules rules) {
+  const std::optional<BinaryOp> op = peek_binary_op(in);
+  bump_trees(in, op->width);
+  return read_range_end(in, *op, ExprRules{rules.struct_literal, false});
+}
+
+// The end of `a..b` is optional, that of `a..=b` is not.
+Result<void> ExprReader::read_range_end(Cursor& in, const BinaryOp& op, ExprRules rules) {
+  if (!can_begin(in, rules)) {
+    if (op.inclusive) return in.error(msg::kExpectedExpression);
+    return Result<void>::ok();
+  }
+  return read_binary(in, next_prec(Prec::Range), rules);
+}
+
+bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
+  if (in.at_end()) return false;
+  const TokenTree& tree = in.peek();
+  switch (tree.kind) {
+    case TokenKind::Literal:
+      return true;
+    case TokenKind::Group:
+      return rules.struct_literal || !tree.is_group(Delimiter::Brace);
+    case TokenKind::Ident:
+      return tree.raw() || !is_strict_or_reserved_keyword(tree) || is_expression_keyword(tree);
+    case TokenKind::Punct:
+      break;
+  }
+  const std::string_view glued = peek_glued_punct(in);
+  for (std::string_view start : {"-", "!", "*", "&", "&&", "|", "||", "..", "..=", "<", "<<",
+                                 "::", "#", "'"}) {
+    if (glued == start) return true;
+  }
+  return false;
+}
+
+Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
+  for (;;) {
+    if (at_outer_attribute(in)) {
+      bump_trees(in, 2);
+      continue;
+    }
+    const std::string_view glued = peek_glued_punct(in);
+    if (glued == "-" || glued == "!" || glued == "*") {
+      in.bump();
+      continue;
+    }
+    // `&&x` borrows twice; `&raw const x`, `&raw mut x` and `&mut x` carry a marker.
+    if (glued == "&" || glued == "&&") {
+      bump_trees(in, glued.size());
+      if (at_keyword(in, "raw") && at_raw_marker(in)) {
+        bump_trees(in, 2);
+      } else if (at_keyword(in, "mut")) {
+        in.bump();
+      }
+      continue;
+    }
+    break;
+  }
+  if (Result<void> primary = read_primary(in, rules); !primary) return primary;
+  return read_postfix(in);
+}
+
+}  // namespace quarn::syntax

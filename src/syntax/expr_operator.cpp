@@ -1,0 +1,73 @@
+// Gluing puncts into operators and ranking them.
+#include "syntax/expr_operator.h"
+
+#include <array>
+
+namespace quarn::syntax {
+
+namespace {
+
+// Every compound the compiler's lexer makes of two or three puncts, longest first.
+constexpr std::array<std::string_view, 24> kGluedOperatorPuncts = {
+    "<<=", ">>=", "...", "..=", "==", "!=", "<=", ">=", "&&", "||", "<<", ">>",
+    "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..", "::", "->", "=>",
+};
+
+struct BinaryOpRank {
+  std::string_view text;
+  Prec prec;
+};
+
+constexpr std::array<BinaryOpRank, 31> kBinaryOpRanks = {{
+    {"=", Prec::Assign},    {"+=", Prec::Assign},   {"-=", Prec::Assign},  {"*=", Prec::Assign},
+    {"/=", Prec::Assign},   {"%=", Prec::Assign},   {"^=", Prec::Assign},  {"&=", Prec::Assign},
+    {"|=", Prec::Assign},   {"<<=", Prec::Assign},  {">>=", Prec::Assign}, {"..", Prec::Range},
+    {"..=", Prec::Range},   {"||", Prec::Or},       {"&&", Prec::And},     {"==", Prec::Compare},
+    {"!=", Prec::Compare},  {"<", Prec::Compare},   {">", Prec::Compare},  {"<=", Prec::Compare},
+    {">=", Prec::Compare},  {"|", Prec::BitOr},     {"^", Prec::BitXor},   {"&", Prec::BitAnd},
+    {"<<", Prec::Shift},    {">>", Prec::Shift},    {"+", Prec::Sum},      {"-", Prec::Sum},
+    {"*", Prec::Product},   {"/", Prec::Product},   {"%", Prec::Product},
+}};
+
+// Up to three characters of joint puncts starting at the cursor.
+size_t joint_punct_run(const Cursor& in, std::array<char, 3>& chars) {
+  size_t count = 0;
+  for (size_t ahead = 0; ahead < chars.size(); ++ahead) {
+    const TokenTree* tree = in.peek_ahead(ahead);
+    if (tree == nullptr || !tree->is_punct() || tree->text.size() != 1) break;
+    chars[count++] = tree->text[0];
+    if (tree->spacing() != Spacing::Joint) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string_view peek_glued_punct(const Cursor& in) {
+  std::array<char, 3> chars{};
+  const size_t count = joint_punct_run(in, chars);
+  if (count == 0) return {};
+  const std::string_view run(chars.data(), count);
+  for (std::string_view glued : kGluedOperatorPuncts) {
+    if (run.substr(0, glued.size()) == glued) return glued;
+  }
+  return in.peek().text;
+}
+
+std::optional<BinaryOp> peek_binary_op(const Cursor& in) {
+  if (!in.at_end() && in.peek().is_ident("as")) return BinaryOp{Prec::Cast, 1, false};
+  const std::string_view glued = peek_glued_punct(in);
+  for (const BinaryOpRank& rank : kBinaryOpRanks) {
+    if (rank.text == glued) {
+      return BinaryOp{rank.prec, static_cast<uint8_t>(glued.size()), glued == "..="};
+    }
+  }
+  return std::nullopt;
+}
+
+bool peek_range_op(const Cursor& in) {
+  const std::string_view glued = peek_glued_punct(in);
+  return glued == ".." || glued == "..=";
+}
+
+}  // namespace quarn::syntax
