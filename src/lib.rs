@@ -27,3 +27,11 @@ pub fn test_fail(args: TokenStream, item: TokenStream) -> TokenStream {
 pub fn select_priv_declare_output_enum(input: TokenStream) -> TokenStream {
     expand_function(Macro::SelectDeclareOutputEnum, input)
 }
+
+/// Used by `select!`: the pattern without its binding modes (`ref`, `mut`, the `mut` of
+/// `&mut`), which tests a branch's output through a reference without moving it.
+#[doc(hidden)]
+#[proc_macro]
+pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
+    expand_function(Macro::SelectCleanPattern, input)
+}

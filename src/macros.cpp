@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "select/clean_pattern.h"
 #include "select/output_enum.h"
 #include "token/error.h"
 #include "token/internal_error.h"
@@ -62,6 +63,8 @@ Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream i
       return fail_attribute(ctx, kTestFail);
     case QUARN_SELECT_DECLARE_OUTPUT_ENUM:
       return select::declare_output_enum(ctx, input);
+    case QUARN_SELECT_CLEAN_PATTERN:
+      return select::clean_pattern_macro(ctx, input);
     default:
       throw InternalError("this macro is not served");
   }

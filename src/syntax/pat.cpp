@@ -1,0 +1,604 @@
+// The pattern reader: one function per kind, dispatched on the first trees.
+#include "syntax/pat.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quarn::syntax {
+namespace {
+
+constexpr size_t kMaxPatternDepth = 128;
+
+constexpr std::string_view kExpectedPatternText = "expected a pattern";
+constexpr std::string_view kPatternTooDeep = "pattern nested too deeply";
+constexpr std::string_view kExpectedIdentifierText = "expected identifier";
+constexpr std::string_view kExpectedCommaText = "expected `,`";
+constexpr std::string_view kExpectedCloseAngle = "expected `>`";
+constexpr std::string_view kUnexpectedTokenText = "unexpected token";
+constexpr std::string_view kRangeWithNoEnd = "inclusive range with no end";
+constexpr std::string_view kRestNotLast =
+    "`..` must be at the end and cannot have a trailing comma";
+constexpr std::string_view kExpectedConstBlock = "expected curly braces";
+
+// Where a pattern stands decides what it may hold and how an invisible group around it
+// prints.
+enum class PatPlace : uint8_t {
+  Alternative,  // an alternative of `a | b`: a grouped or-pattern just adds alternatives
+  Single,       // the single-pattern entry: no alternatives, not even inside a group
+  Subpattern,   // after `@`: a grouped or-pattern needs parentheses
+  Referent,     // after `&`: as after `@`, and a range cannot follow
+};
+
+bool is_pattern_keyword(std::string_view text) {
+  static constexpr std::string_view kKeywords[] = {
+      "as",       "async", "await", "box",    "break",    "const",  "continue", "crate",   "do",
+      "dyn",      "else",  "enum",  "extern", "false",    "final",  "fn",       "for",     "if",
+      "impl",     "in",    "let",   "loop",   "macro",    "match",  "mod",      "move",    "mut",
+      "override", "priv",  "pub",   "ref",    "return",   "self",   "Self",     "static",  "struct",
+      "super",    "trait", "true",  "try",    "type",     "typeof", "unsafe",   "unsized", "use",
+      "virtual",  "where", "while", "yield",  "abstract", "become"};
+  for (std::string_view keyword : kKeywords) {
+    if (text == keyword) return true;
+  }
+  return false;
+}
+
+// `self::x`, `Self::X`, `super::x`, `crate::x`: keywords that start a path.
+bool is_path_keyword(const TokenTree& tree) {
+  return tree.is_ident("self") || tree.is_ident("Self") || tree.is_ident("super") ||
+         tree.is_ident("crate");
+}
+
+// A name a binding or a field may have: not a keyword unless written raw, not `_`.
+bool is_binding_name(const TokenTree& tree) {
+  if (!tree.is_ident()) return false;
+  if (tree.raw()) return true;
+  return tree.text != "_" && !is_pattern_keyword(tree.text);
+}
+
+bool is_joint_punct(const TokenTree* tree, char c) {
+  return tree != nullptr && tree->is_punct(c) && tree->spacing() == Spacing::Joint;
+}
+
+bool peek_path_sep(const Cursor& in) {
+  return !in.at_end() && is_joint_punct(&in.peek(), ':') && in.peek_ahead(1) != nullptr &&
+         in.peek_ahead(1)->is_punct(':');
+}
+
+// `..`, `..=` or `...` at the cursor, as the compiler glues dots; empty for anything else.
+std::string_view peek_dots(const Cursor& in) {
+  if (!is_joint_punct(in.at_end() ? nullptr : &in.peek(), '.')) return {};
+  const TokenTree* second = in.peek_ahead(1);
+  if (second == nullptr || !second->is_punct('.')) return {};
+  if (second->spacing() == Spacing::Joint) {
+    const TokenTree* third = in.peek_ahead(2);
+    if (third != nullptr && third->is_punct('=')) return "..=";
+    if (third != nullptr && third->is_punct('.')) return "...";
+  }
+  return "..";
+}
+
+void take_trees(Cursor& in, size_t count, TokenStream& out) {
+  for (size_t i = 0; i < count; ++i) out.push_back(in.next());
+}
+
+bool peek_path_start(const Cursor& in) {
+  if (in.at_end()) return false;
+  const TokenTree& tree = in.peek();
+  return is_binding_name(tree) || is_path_keyword(tree) || tree.is_punct('<') || peek_path_sep(in);
+}
+
+bool peek_negative_literal(const Cursor& in) {
+  const TokenTree* next = in.peek_ahead(1);
+  return !in.at_end() && in.peek().is_punct('-') && next != nullptr && next->is_literal();
+}
+
+// What can end a range: a literal, a negated literal, a path, or one of these in an
+// invisible group.
+bool peek_range_bound(const Cursor& in) {
+  if (in.at_end()) return false;
+  const TokenTree& tree = in.peek();
+  return tree.is_literal() || tree.is_group(Delimiter::None) || peek_negative_literal(in) ||
+         peek_path_start(in);
+}
+
+Result<void> expect_pattern_end(const Cursor& in) {
+  if (in.at_end()) return Result<void>::ok();
+  return in.error(kUnexpectedTokenText);
+}
+
+// `<...>` at the cursor, whole: nested brackets counted, the `>` of `->` is no closer.
+Result<void> read_angle_args(Cursor& in, TokenStream& out) {
+  size_t depth = 0;
+  const TokenTree* previous = nullptr;
+  do {
+    if (in.at_end()) return in.error(kExpectedCloseAngle);
+    const TokenTree& tree = in.next();
+    out.push_back(tree);
+    if (tree.is_punct('<')) ++depth;
+    if (tree.is_punct('>') && !is_joint_punct(previous, '-')) --depth;
+    previous = &tree;
+  } while (depth > 0);
+  return Result<void>::ok();
+}
+
+// An expression path: `a::b`, `::a`, `Vec::<u8>::new`, `<T as Tr>::C`, `Self::X`.
+Result<TokenStream> read_pattern_path(Cursor& in) {
+  TokenStream path;
+  if (!in.at_end() && in.peek().is_punct('<')) {
+    if (Result<void> qself = read_angle_args(in, path); !qself) return qself.take_error();
+    if (!peek_path_sep(in)) return in.error("expected `::`");
+    take_trees(in, 2, path);
+  } else if (peek_path_sep(in)) {
+    take_trees(in, 2, path);
+  }
+  while (true) {
+    if (in.at_end() || !(is_binding_name(in.peek()) || is_path_keyword(in.peek()))) {
+      return in.error(kExpectedIdentifierText);
+    }
+    path.push_back(in.next());
+    if (!peek_path_sep(in)) return path;
+    take_trees(in, 2, path);
+    if (!in.at_end() && in.peek().is_punct('<')) {
+      if (Result<void> args = read_angle_args(in, path); !args) return args.take_error();
+      if (!peek_path_sep(in)) return path;
+      take_trees(in, 2, path);
+    }
+  }
+}
+
+Pat tokens_pat(PatTokensKind kind, TokenStream tokens) {
+  return Pat{PatTokens{kind, std::move(tokens)}};
+}
+
+// The trees of a pattern that can be a range's lower bound or a path: a literal, a path, or
+// a bare name (which a longer pattern reads as a path).
+std::optional<TokenStream> bound_trees(const Pat& pat) {
+  if (const auto* tokens = std::get_if<PatTokens>(&pat.node)) {
+    if (tokens->kind == PatTokensKind::Literal || tokens->kind == PatTokensKind::Path) {
+      return tokens->tokens;
+    }
+  }
+  if (const auto* ident = std::get_if<PatIdent>(&pat.node)) {
+    if (!ident->ref_kw && !ident->mut_kw && !ident->at) return TokenStream{ident->name};
+  }
+  return std::nullopt;
+}
+
+bool is_path_pat(const Pat& pat) {
+  const auto* tokens = std::get_if<PatTokens>(&pat.node);
+  return std::holds_alternative<PatIdent>(pat.node) ||
+         (tokens != nullptr && tokens->kind == PatTokensKind::Path);
+}
+
+class PatReader {
+ public:
+  Result<Pat> read_pattern(Cursor& in);
+  Result<Pat> read_no_top_alt(Cursor& in, PatPlace place);
+
+ private:
+  // Counts the frames of the recursion, which passes through read_no_top_alt.
+  class Depth {
+   public:
+    explicit Depth(size_t& depth) : depth_(++depth) {}
+    ~Depth() { --depth_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    bool too_deep() const { return depth_ > kMaxPatternDepth; }
+
+   private:
+    size_t& depth_;
+  };
+
+  Result<Pat> read_kind(Cursor& in, PatPlace place);
+  Result<Pat> read_through_group(Cursor& in, PatPlace place);
+  Result<Pat> read_reference(Cursor& in);
+  Result<Pat> read_binding(Cursor& in);
+  Result<Pat> read_rest_or_range_to(Cursor& in);
+  Result<Pat> read_literal(Cursor& in, PatPlace place);
+  Result<Pat> read_parenthesized(Cursor& in);
+  Result<Pat> read_slice(Cursor& in);
+  Result<Pat> read_keyword_led(Cursor& in);
+  Result<Pat> read_path_led(Cursor& in, PatPlace place);
+  Result<Pat> continue_path(TokenStream path, Cursor& in, PatPlace place);
+  Result<Pat> read_struct(TokenStream path, Cursor& in);
+  Result<FieldPat> read_field(Cursor& fields);
+  Result<PatList> read_list(Cursor& in);
+  Result<Pat> read_range(TokenStream lower, Cursor& in);
+  Result<TokenStream> read_range_bound(Cursor& in);
+
+  size_t depth_ = 0;
+};
+
+Result<Pat> PatReader::read_pattern(Cursor& in) {
+  std::optional<TokenTree> leading_bar;
+  if (!in.at_end() && in.peek().is_punct('|')) leading_bar = in.next();
+  Result<Pat> first = read_no_top_alt(in, PatPlace::Alternative);
+  if (!first) return first;
+  if (!leading_bar && (in.at_end() || !in.peek().is_punct('|'))) return first;
+  PatOr alternatives{leading_bar, {}, {}, std::nullopt};
+  alternatives.cases.push_back(std::move(*first));
+  while (!in.at_end() && in.peek().is_punct('|')) {
+    alternatives.bars.push_back(in.next());
+    Result<Pat> next = read_no_top_alt(in, PatPlace::Alternative);
+    if (!next) return next;
+    alternatives.cases.push_back(std::move(*next));
+  }
+  return Pat{std::move(alternatives)};
+}
+
+Result<Pat> PatReader::read_no_top_alt(Cursor& in, PatPlace place) {
+  const Depth depth(depth_);
+  if (depth.too_deep()) return in.error(kPatternTooDeep);
+  return read_kind(in, place);
+}
+
+Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
+  if (in.at_end()) return in.error(kExpectedPatternText);
+  const TokenTree& first = in.peek();
+  if (first.is_group(Delimiter::None)) return read_through_group(in, place);
+  if (first.is_group(Delimiter::Parenthesis)) return read_parenthesized(in);
+  if (first.is_group(Delimiter::Bracket)) return read_slice(in);
+  if (first.is_punct('&')) return read_reference(in);
+  if (!peek_dots(in).empty()) return read_rest_or_range_to(in);
+  if (first.is_literal() || first.is_ident("true") || first.is_ident("false") ||
+      peek_negative_literal(in)) {
+    return read_literal(in, place);
+  }
+  if (first.is_ident("_")) return tokens_pat(PatTokensKind::Wild, TokenStream{in.next()});
+  if (first.is_ident("ref") || first.is_ident("mut")) return read_binding(in);
+  if (first.is_ident("box") || first.is_ident("const")) return read_keyword_led(in);
+  if (peek_path_start(in)) return read_path_led(in, place);
+  return in.error(kExpectedPatternText);
+}
+
+// The pattern inside an invisible group (how a macro passes a `$p:pat`), printed without
+// the group. Its trees may begin a longer pattern: `$lo..=$hi`, `$path { .. }`.
+Result<Pat> PatReader::read_through_group(Cursor& in, PatPlace place) {
+  GroupCursor group = in.enter();
+  Result<Pat> inner =
+      place == PatPlace::Single ? read_no_top_alt(group.inside, place) : read_pattern(group.inside);
+  if (!inner) return inner;
+  if (Result<void> end = expect_pattern_end(group.inside); !end) return end.take_error();
+  in = group.after;
+  if (auto* alternatives = std::get_if<PatOr>(&inner->node)) {
+    if (place != PatPlace::Alternative) alternatives->parenthesized = group.group.span;
+    return inner;
+  }
+  std::optional<TokenStream> trees = bound_trees(*inner);
+  if (!trees) return inner;
+  if (place != PatPlace::Referent && !peek_dots(in).empty()) {
+    return read_range(std::move(*trees), in);
+  }
+  const bool list_follows = !in.at_end() && (in.peek().is_group(Delimiter::Parenthesis) ||
+                                             in.peek().is_group(Delimiter::Brace));
+  if (is_path_pat(*inner) && list_follows) return continue_path(std::move(*trees), in, place);
+  return inner;
+}
+
+// `&pat`, `&mut pat`; the first `&` of `&&` is the outer reference.
+Result<Pat> PatReader::read_reference(Cursor& in) {
+  PatReference reference{in.next(), std::nullopt, nullptr};
+  if (!in.at_end() && in.peek().is_ident("mut")) reference.mut_kw = in.next();
+  Result<Pat> inner = read_no_top_alt(in, PatPlace::Referent);
+  if (!inner) return inner;
+  reference.inner = std::make_unique<Pat>(std::move(*inner));
+  return Pat{std::move(reference)};
+}
+
+// `ref x`, `mut x`, `ref mut x @ sub`, and a bare `x` (from read_path_led).
+Result<Pat> PatReader::read_binding(Cursor& in) {
+  PatIdent ident{std::nullopt, std::nullopt, TokenTree{}, std::nullopt, nullptr};
+  if (in.peek().is_ident("ref")) ident.ref_kw = in.next();
+  if (!in.at_end() && in.peek().is_ident("mut")) ident.mut_kw = in.next();
+  if (in.at_end() || !is_binding_name(in.peek())) return in.error(kExpectedIdentifierText);
+  ident.name = in.next();
+  if (!in.at_end() && in.peek().is_punct('@')) {
+    ident.at = in.next();
+    Result<Pat> sub = read_no_top_alt(in, PatPlace::Subpattern);
+    if (!sub) return sub;
+    ident.sub = std::make_unique<Pat>(std::move(*sub));
+  }
+  return Pat{std::move(ident)};
+}
+
+// `..` alone, `..=hi`, or `..hi`.
+Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
+  const std::string_view dots = peek_dots(in);
+  if (dots == "...") return in.error(kExpectedPatternText);
+  TokenStream tokens;
+  take_trees(in, dots.size(), tokens);
+  if (dots == ".." && !peek_range_bound(in)) return tokens_pat(PatTokensKind::Rest, tokens);
+  if (!peek_range_bound(in)) return Error::at(tokens.front().span, std::string(kRangeWithNoEnd));
+  Result<TokenStream> upper = read_range_bound(in);
+  if (!upper) return upper.take_error();
+  tokens.insert(tokens.end(), upper->begin(), upper->end());
+  return tokens_pat(PatTokensKind::Range, std::move(tokens));
+}
+
+// `1`, `-1`, `'a'`, `true`, and a range they begin: `0..=9`, `'a'..`.
+Result<Pat> PatReader::read_literal(Cursor& in, PatPlace place) {
+  TokenStream tokens;
+  take_trees(in, in.peek().is_punct('-') ? 2 : 1, tokens);
+  if (place != PatPlace::Referent && !peek_dots(in).empty()) {
+    return read_range(std::move(tokens), in);
+  }
+  return tokens_pat(PatTokensKind::Literal, std::move(tokens));
+}
+
+// After the lower bound: `..=hi`, `...hi`, `..hi`, or `..` alone.
+Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
+  const std::string_view dots = peek_dots(in);
+  const Span op = in.peek().span;
+  take_trees(in, dots.size(), lower);
+  if (!peek_range_bound(in)) {
+    if (dots == "..") return tokens_pat(PatTokensKind::Range, std::move(lower));
+    return Error::at(op, std::string(kRangeWithNoEnd));
+  }
+  Result<TokenStream> upper = read_range_bound(in);
+  if (!upper) return upper.take_error();
+  lower.insert(lower.end(), upper->begin(), upper->end());
+  return tokens_pat(PatTokensKind::Range, std::move(lower));
+}
+
+// Precondition: peek_range_bound(in). A bound in an invisible group is read through it.
+Result<TokenStream> PatReader::read_range_bound(Cursor& in) {
+  const TokenTree& first = in.peek();
+  if (first.is_group(Delimiter::None)) {
+    const Depth depth(depth_);
+    if (depth.too_deep()) return in.error(kPatternTooDeep);
+    GroupCursor group = in.enter();
+    if (!peek_range_bound(group.inside)) return group.inside.error(kExpectedPatternText);
+    Result<TokenStream> inner = read_range_bound(group.inside);
+    if (!inner) return inner;
+    if (Result<void> end = expect_pattern_end(group.inside); !end) return end.take_error();
+    in = group.after;
+    return inner;
+  }
+  if (first.is_literal() || first.is_punct('-')) {
+    TokenStream tokens;
+    take_trees(in, first.is_punct('-') ? 2 : 1, tokens);
+    return tokens;
+  }
+  return read_pattern_path(in);
+}
+
+// `(a, b)`, `(a,)`, `()`, `(..)` are tuples; `(a)` is a parenthesised pattern.
+Result<Pat> PatReader::read_parenthesized(Cursor& in) {
+  Result<PatList> list = read_list(in);
+  if (!list) return list.take_error();
+  const bool one_without_comma = list->elems.size() == 1 && list->commas.empty();
+  const auto* only =
+      one_without_comma ? std::get_if<PatTokens>(&list->elems.front().node) : nullptr;
+  if (!one_without_comma || (only != nullptr && only->kind == PatTokensKind::Rest)) {
+    return Pat{PatTuple{std::move(*list)}};
+  }
+  return Pat{PatParen{list->group, std::make_unique<Pat>(std::move(list->elems.front()))}};
+}
+
+Result<Pat> PatReader::read_slice(Cursor& in) {
+  Result<PatList> list = read_list(in);
+  if (!list) return list.take_error();
+  return Pat{PatSlice{std::move(*list)}};
+}
+
+// The comma-separated patterns of the group at the cursor; a trailing comma is kept.
+Result<PatList> PatReader::read_list(Cursor& in) {
+  GroupCursor group = in.enter();
+  PatList list{group.group, {}, {}};
+  Cursor& items = group.inside;
+  while (!items.at_end()) {
+    Result<Pat> elem = read_pattern(items);
+    if (!elem) return elem.take_error();
+    list.elems.push_back(std::move(*elem));
+    if (items.at_end()) break;
+    if (!items.peek().is_punct(',')) return items.error(kExpectedCommaText);
+    list.commas.push_back(items.next());
+  }
+  in = group.after;
+  return list;
+}
+
+// `box pat`, kept as its trees; `const { ... }`.
+Result<Pat> PatReader::read_keyword_led(Cursor& in) {
+  const Cursor start = in;
+  const TokenTree& keyword = in.next();
+  if (keyword.is_ident("const")) {
+    if (in.at_end() || !in.peek().is_group(Delimiter::Brace)) return in.error(kExpectedConstBlock);
+    in.bump();
+    return tokens_pat(PatTokensKind::Const, in.since(start));
+  }
+  Result<Pat> inner = read_no_top_alt(in, PatPlace::Referent);
+  if (!inner) return inner;
+  return tokens_pat(PatTokensKind::Box, in.since(start));
+}
+
+// A bare name binds unless a path, a list, a macro's `!` or a range follows it.
+Result<Pat> PatReader::read_path_led(Cursor& in, PatPlace place) {
+  const TokenTree* next = in.peek_ahead(1);
+  const bool continues =
+      next != nullptr && (next->is_punct('!') || next->is_group(Delimiter::Parenthesis) ||
+                          next->is_group(Delimiter::Brace));
+  if (is_binding_name(in.peek()) && !continues) {
+    Cursor after = in;
+    after.bump();
+    if (!peek_path_sep(after) && (place == PatPlace::Referent || peek_dots(after).empty())) {
+      return read_binding(in);
+    }
+  }
+  Result<TokenStream> path = read_pattern_path(in);
+  if (!path) return path.take_error();
+  return continue_path(std::move(*path), in, place);
+}
+
+// After a path: `(..)` a tuple struct, `{..}` a struct, `!(..)` a macro, `..` a range.
+Result<Pat> PatReader::continue_path(TokenStream path, Cursor& in, PatPlace place) {
+  if (in.at_end()) return tokens_pat(PatTokensKind::Path, std::move(path));
+  const TokenTree& next = in.peek();
+  if (next.is_group(Delimiter::Parenthesis)) {
+    Result<PatList> list = read_list(in);
+    if (!list) return list.take_error();
+    return Pat{PatTupleStruct{std::move(path), std::move(*list)}};
+  }
+  if (next.is_group(Delimiter::Brace)) return read_struct(std::move(path), in);
+  const TokenTree* after = in.peek_ahead(1);
+  if (next.is_punct('!') && after != nullptr && after->is_group() &&
+      !after->is_group(Delimiter::None)) {
+    take_trees(in, 2, path);
+    return tokens_pat(PatTokensKind::Macro, std::move(path));
+  }
+  if (place != PatPlace::Referent && !peek_dots(in).empty()) return read_range(std::move(path), in);
+  return tokens_pat(PatTokensKind::Path, std::move(path));
+}
+
+Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
+  GroupCursor group = in.enter();
+  PatStruct pat{std::move(path), group.group, {}, {}};
+  Cursor& fields = group.inside;
+  while (!fields.at_end()) {
+    TokenStream attrs;
+    while (!fields.at_end() && fields.peek().is_punct('#') && fields.peek_ahead(1) != nullptr &&
+           fields.peek_ahead(1)->is_group(Delimiter::Bracket)) {
+      take_trees(fields, 2, attrs);
+    }
+    if (peek_dots(fields) == "..") {
+      pat.rest = std::move(attrs);
+      take_trees(fields, 2, pat.rest);
+      if (!fields.at_end()) return fields.error(kRestNotLast);
+      break;
+    }
+    Result<FieldPat> field = read_field(fields);
+    if (!field) return field.take_error();
+    field->attrs = std::move(attrs);
+    if (!fields.at_end()) {
+      if (!fields.peek().is_punct(',')) return fields.error(kExpectedCommaText);
+      field->comma = fields.next();
+    }
+    pat.fields.push_back(std::move(*field));
+  }
+  in = group.after;
+  return Pat{std::move(pat)};
+}
+
+// `name: pat`, `0: pat`, or the shorthand `ref mut name`.
+Result<FieldPat> PatReader::read_field(Cursor& fields) {
+  FieldPat field{{}, std::nullopt, std::nullopt, nullptr, std::nullopt};
+  const TokenTree* second = fields.peek_ahead(1);
+  const bool named = !fields.at_end() &&
+                     (fields.peek().is_literal() || is_binding_name(fields.peek())) &&
+                     second != nullptr && second->is_punct(':') && !peek_path_sep(fields);
+  if (named) {
+    field.member = fields.next();
+    field.colon = fields.next();
+    Result<Pat> pat = read_pattern(fields);
+    if (!pat) return pat.take_error();
+    field.pat = std::make_unique<Pat>(std::move(*pat));
+    return field;
+  }
+  const bool marked =
+      !fields.at_end() && (fields.peek().is_ident("ref") || fields.peek().is_ident("mut"));
+  if (!marked && (fields.at_end() || !is_binding_name(fields.peek()))) {
+    return fields.error(kExpectedIdentifierText);
+  }
+  PatIdent ident{std::nullopt, std::nullopt, TokenTree{}, std::nullopt, nullptr};
+  if (fields.peek().is_ident("ref")) ident.ref_kw = fields.next();
+  if (!fields.at_end() && fields.peek().is_ident("mut")) ident.mut_kw = fields.next();
+  if (fields.at_end() || !is_binding_name(fields.peek()))
+    return fields.error(kExpectedIdentifierText);
+  ident.name = fields.next();
+  field.pat = std::make_unique<Pat>(Pat{std::move(ident)});
+  return field;
+}
+
+void print_if(TokenStream& out, const std::optional<TokenTree>& tree) {
+  if (tree) out.push_back(*tree);
+}
+
+void print_list(Context& ctx, const PatList& list, TokenStream& out) {
+  TokenStream inside;
+  for (size_t i = 0; i < list.elems.size(); ++i) {
+    list.elems[i].print(ctx, inside);
+    if (i < list.commas.size()) inside.push_back(list.commas[i]);
+  }
+  out.push_back(ctx.regroup(list.group, std::move(inside)));
+}
+
+struct PatPrinter {
+  Context& ctx;
+  TokenStream& out;
+
+  void operator()(const PatIdent& ident) const {
+    print_if(out, ident.ref_kw);
+    print_if(out, ident.mut_kw);
+    out.push_back(ident.name);
+    print_if(out, ident.at);
+    if (ident.sub) ident.sub->print(ctx, out);
+  }
+  void operator()(const PatReference& reference) const {
+    out.push_back(reference.amp);
+    print_if(out, reference.mut_kw);
+    reference.inner->print(ctx, out);
+  }
+  void operator()(const PatOr& alternatives) const {
+    TokenStream cases;
+    print_if(cases, alternatives.leading_bar);
+    for (size_t i = 0; i < alternatives.cases.size(); ++i) {
+      if (i > 0) cases.push_back(alternatives.bars[i - 1]);
+      alternatives.cases[i].print(ctx, cases);
+    }
+    if (!alternatives.parenthesized) {
+      out.insert(out.end(), cases.begin(), cases.end());
+      return;
+    }
+    out.push_back(
+        ctx.make_group(Delimiter::Parenthesis, std::move(cases), *alternatives.parenthesized));
+  }
+  void operator()(const PatTuple& tuple) const { print_list(ctx, tuple.list, out); }
+  void operator()(const PatTupleStruct& tuple) const {
+    out.insert(out.end(), tuple.path.begin(), tuple.path.end());
+    print_list(ctx, tuple.list, out);
+  }
+  void operator()(const PatStruct& pat) const {
+    out.insert(out.end(), pat.path.begin(), pat.path.end());
+    TokenStream inside;
+    for (const FieldPat& field : pat.fields) {
+      inside.insert(inside.end(), field.attrs.begin(), field.attrs.end());
+      print_if(inside, field.member);
+      print_if(inside, field.colon);
+      field.pat->print(ctx, inside);
+      print_if(inside, field.comma);
+    }
+    inside.insert(inside.end(), pat.rest.begin(), pat.rest.end());
+    out.push_back(ctx.regroup(pat.brace, std::move(inside)));
+  }
+  void operator()(const PatSlice& slice) const { print_list(ctx, slice.list, out); }
+  void operator()(const PatParen& paren) const {
+    TokenStream inside;
+    paren.inner->print(ctx, inside);
+    out.push_back(ctx.regroup(paren.parens, std::move(inside)));
+  }
+  void operator()(const PatTokens& tokens) const {
+    out.insert(out.end(), tokens.tokens.begin(), tokens.tokens.end());
+  }
+};
+
+}  // namespace
+
+void Pat::print(Context& ctx, TokenStream& out) const { std::visit(PatPrinter{ctx, out}, node); }
+
+Result<Pat> read_pattern(Cursor& in) { return PatReader().read_pattern(in); }
+
+Result<Pat> read_single_pattern(Cursor& in) {
+  return PatReader().read_no_top_alt(in, PatPlace::Single);
+}
+
+Result<Pat> parse_single_pattern(Context& ctx, const TokenStream& input) {
+  Cursor in(ctx, input);
+  Result<Pat> pat = read_single_pattern(in);
+  if (!pat) return pat;
+  if (Result<void> end = expect_pattern_end(in); !end) return end.take_error();
+  return pat;
+}
+
+}  // namespace quarn::syntax
