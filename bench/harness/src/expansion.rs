@@ -1,0 +1,103 @@
+//! Part 1: the expansion of a crate of many annotated functions, four ways.
+
+use crate::measure::{self, Variant};
+use crate::report;
+use crate::rustc::Job;
+use crate::setup::Setup;
+use crate::suite::Suite;
+
+pub fn run(setup: &Setup, functions: usize, runs: usize, check: bool) -> Result<(), String> {
+    let suite = Suite::new(functions);
+    println!("1. Expansion of one crate: {}", suite.describe());
+    let annotated = setup.write("suite_annotated.rs", &suite.annotated())?;
+    let hand = setup.write("suite_hand.rs", &suite.hand_written())?;
+    let hand_job = Job {
+        source: &hand,
+        macros: None,
+        test: true,
+    };
+    if check {
+        setup.externs.check(&hand_job, &setup.work)?;
+        println!("   the hand-written crate type-checks against the quarn runtime (rustc --test)");
+    }
+    let mut variants = vec![
+        Variant {
+            name: "hand-written",
+            source: hand.clone(),
+            macros: None,
+        },
+        Variant {
+            name: "identity",
+            source: annotated.clone(),
+            macros: Some(setup.identity.clone()),
+        },
+        Variant {
+            name: "walk",
+            source: annotated.clone(),
+            macros: Some(setup.walk.clone()),
+        },
+    ];
+    match &setup.ours {
+        Some(ours) => {
+            compare(
+                setup,
+                &hand_job,
+                &Job {
+                    source: &annotated,
+                    macros: Some(ours),
+                    test: true,
+                },
+            )?;
+            variants.push(Variant {
+                name: "ours",
+                source: annotated.clone(),
+                macros: Some(ours.clone()),
+            });
+        }
+        None => println!("   ours: quarn-macros has no `main`/`test` attributes yet; not measured"),
+    }
+    let timings = measure::expansion(&setup.externs, &variants, true, runs)?;
+    report::expansion(&timings, functions, runs);
+    Ok(())
+}
+
+/// Our expansion must print exactly as the hand-written one, but for where each test sits
+/// in its file (the descriptors the test harness makes record it, and the two files differ
+/// in layout).
+fn compare(setup: &Setup, hand: &Job, ours: &Job) -> Result<(), String> {
+    let expected = without_locations(&setup.externs.expanded(hand)?);
+    let actual = without_locations(&setup.externs.expanded(ours)?);
+    if expected != actual {
+        let expected_path = setup.write("suite_hand.expanded.rs", &expected)?;
+        let actual_path = setup.write("suite_ours.expanded.rs", &actual)?;
+        return Err(format!(
+            "our expansion differs from the hand-written one: diff {} {}",
+            expected_path.display(),
+            actual_path.display()
+        ));
+    }
+    println!(
+        "   ours expands exactly as the hand-written crate (-Zunpretty=expanded, {} lines)",
+        expected.lines().count()
+    );
+    Ok(())
+}
+
+fn without_locations(expanded: &str) -> String {
+    const FIELDS: [&str; 5] = [
+        "source_file:",
+        "start_line:",
+        "start_col:",
+        "end_line:",
+        "end_col:",
+    ];
+    expanded
+        .lines()
+        .map(
+            |line| match FIELDS.iter().find(|f| line.trim_start().starts_with(*f)) {
+                Some(field) => format!("{field} _,\n"),
+                None => format!("{line}\n"),
+            },
+        )
+        .collect()
+}

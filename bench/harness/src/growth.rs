@@ -1,0 +1,131 @@
+//! Part 2: one annotated function with a huge body, its statements either all at the top
+//! level of the body or nested in a few blocks. Our macro reads the top level only, so
+//! its cost should follow the first shape and stay flat in the second.
+
+use crate::body::Returns;
+use crate::function::{Function, Kind, Options};
+use crate::measure::{self, Timing, Variant};
+use crate::report;
+use crate::setup::Setup;
+
+#[derive(Clone, Copy, PartialEq, Eq)]
+pub enum Shape {
+    /// `n` statements at the top level of the body.
+    Wide,
+    /// The same `n` statements inside the 10 blocks of 10 top-level statements.
+    Nested,
+}
+
+impl Shape {
+    fn file_stem(self) -> &'static str {
+        match self {
+            Shape::Wide => "wide",
+            Shape::Nested => "nested",
+        }
+    }
+
+    pub fn describe(self) -> &'static str {
+        match self {
+            Shape::Wide => "statements at the top level",
+            Shape::Nested => "statements nested in 10 blocks",
+        }
+    }
+}
+
+pub struct Row {
+    pub shape: Shape,
+    pub statements: usize,
+    pub timings: Vec<Timing>,
+}
+
+/// One statement holding a nested block, as the bodies of real code do.
+fn statement(i: usize) -> String {
+    format!("let v{i} = {{ let t = {i}u32; t.wrapping_mul(3) ^ (t >> 2) }};")
+}
+
+fn body(shape: Shape, statements: usize) -> Vec<String> {
+    match shape {
+        Shape::Wide => (0..statements).map(statement).collect(),
+        Shape::Nested => {
+            let per_block = statements / 10;
+            (0..10)
+                .map(|block| {
+                    let inner: String = (block * per_block..(block + 1) * per_block)
+                        .map(|i| statement(i) + "\n        ")
+                        .collect();
+                    format!("let b{block} = {{\n        {inner}{block}u32\n    }};")
+                })
+                .collect()
+        }
+    }
+}
+
+fn function(shape: Shape, statements: usize) -> Function {
+    Function {
+        name: "run".to_owned(),
+        kind: Kind::Main,
+        options: Options {
+            multi_thread: Some(false),
+            ..Options::default()
+        },
+        doc: None,
+        allow: None,
+        inner_allow: None,
+        visibility: "pub ",
+        params: "",
+        returns: Returns::Unit,
+        statements: body(shape, statements),
+    }
+}
+
+pub fn run(setup: &Setup, sizes: &[usize], runs: usize) -> Result<(), String> {
+    println!("2. Growth: one `#[quarn_macros::main(flavor = \"current_thread\")]` function with a huge body");
+    let mut rows = Vec::new();
+    for shape in [Shape::Wide, Shape::Nested] {
+        for &statements in sizes {
+            let function = function(shape, statements);
+            let stem = format!("growth_{}_{statements}", shape.file_stem());
+            let header = "#![allow(unused)]\n";
+            let annotated = setup.write(
+                &format!("{stem}_annotated.rs"),
+                &(header.to_owned() + &function.annotated("quarn_macros")),
+            )?;
+            let hand = setup.write(
+                &format!("{stem}_hand.rs"),
+                &(header.to_owned() + &function.hand_written()),
+            )?;
+            let mut variants = vec![
+                Variant {
+                    name: "hand-written",
+                    source: hand,
+                    macros: None,
+                },
+                Variant {
+                    name: "identity",
+                    source: annotated.clone(),
+                    macros: Some(setup.identity.clone()),
+                },
+                Variant {
+                    name: "walk",
+                    source: annotated.clone(),
+                    macros: Some(setup.walk.clone()),
+                },
+            ];
+            if let Some(ours) = &setup.ours {
+                variants.push(Variant {
+                    name: "ours",
+                    source: annotated,
+                    macros: Some(ours.clone()),
+                });
+            }
+            let timings = measure::expansion(&setup.externs, &variants, false, runs)?;
+            rows.push(Row {
+                shape,
+                statements,
+                timings,
+            });
+        }
+    }
+    report::growth(&rows, runs);
+    Ok(())
+}

@@ -1,0 +1,57 @@
+//! The compile-time benchmark of quarn-macros: what its attributes cost rustc's expansion
+//! against a hand-written expansion, an identity macro and a macro that reads every token,
+//! how that cost grows with a body, and what the crate costs to build.
+
+mod body;
+mod build_time;
+mod cargo;
+mod expansion;
+mod function;
+mod growth;
+mod measure;
+mod options;
+mod report;
+mod rng;
+mod rustc;
+mod setup;
+mod stats;
+mod suite;
+
+use options::Options;
+use setup::Setup;
+
+fn main() {
+    if let Err(message) = run() {
+        eprintln!("bench: {message}");
+        std::process::exit(1);
+    }
+}
+
+fn run() -> Result<(), String> {
+    let options = Options::parse(std::env::args().skip(1))?;
+    let setup = Setup::new(options.root.clone())?;
+    let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
+    println!("machine: {cores} cores, load average {}", load_average());
+    if options.wants(1) {
+        expansion::run(&setup, options.functions, options.runs, options.check)?;
+    }
+    if options.wants(2) {
+        growth::run(&setup, &options.sizes, options.runs)?;
+    }
+    if options.wants(4) {
+        build_time::run(&setup, options.build_runs)?;
+    }
+    println!("load average at the end {}", load_average());
+    Ok(())
+}
+
+fn load_average() -> String {
+    std::fs::read_to_string("/proc/loadavg")
+        .map(|text| {
+            text.split_whitespace()
+                .take(3)
+                .collect::<Vec<_>>()
+                .join(" ")
+        })
+        .unwrap_or_else(|_| "unknown".to_owned())
+}

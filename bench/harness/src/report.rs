@@ -1,0 +1,151 @@
+//! Printing the figures: tables of medians, the differences that isolate each macro's own
+//! cost, and the targets as ratios.
+
+use crate::build_time::Figures;
+use crate::growth::{Row, Shape};
+use crate::measure::{delta, of, Timing};
+
+/// The published figures of a typical implementation on the usual syntax libraries,
+/// measured on this kind of machine (15 cores), that the targets are ratios of.
+pub const TYPICAL_MS_PER_FUNCTION: f64 = 2.2;
+pub const TYPICAL_WALK_MS_PER_FUNCTION: f64 = 0.14;
+pub const TYPICAL_CLEAN_BUILD_S: f64 = 3.7;
+pub const TYPICAL_CLEAN_BUILD_J1_S: f64 = 4.8;
+
+pub fn ms(seconds: f64) -> String {
+    format!("{:.1} ms", seconds * 1e3)
+}
+
+pub fn verdict(met: bool) -> &'static str {
+    if met {
+        "met"
+    } else {
+        "MISSED"
+    }
+}
+
+pub fn expansion(timings: &[Timing], functions: usize, runs: usize) {
+    println!("   expand_crate pass, median of {runs} runs:");
+    println!("   {:<14} {:>12} {:>12}", "variant", "time", "rss growth");
+    for timing in timings {
+        println!(
+            "   {:<14} {:>12} {:>9.1} MB",
+            timing.name,
+            ms(timing.seconds()),
+            timing.rss_growth / 1048576.0
+        );
+    }
+    let per = |seconds: f64| seconds * 1e3 / functions as f64;
+    let walk = delta(timings, "walk", "identity");
+    if let Some(walk) = walk {
+        println!(
+            "   walk's own cost (walk - identity):       {} = {:.3} ms/fn (typical: {TYPICAL_WALK_MS_PER_FUNCTION} ms/fn)",
+            ms(walk),
+            per(walk)
+        );
+    }
+    let Some(ours) = delta(timings, "ours", "hand-written") else {
+        return;
+    };
+    println!(
+        "   our own cost (ours - hand-written):       {} = {:.3} ms/fn (typical: {TYPICAL_MS_PER_FUNCTION} ms/fn, {:.0}x ours)",
+        ms(ours),
+        per(ours),
+        TYPICAL_MS_PER_FUNCTION / per(ours).max(1e-9)
+    );
+    if let Some(over_identity) = delta(timings, "ours", "identity") {
+        println!(
+            "   ours - identity:                          {} = {:.3} ms/fn",
+            ms(over_identity),
+            per(over_identity)
+        );
+    }
+    if let Some(walk) = walk {
+        let ratio = ours / walk;
+        println!(
+            "   target: our own cost below the walk's: ratio {ratio:.2} [{}]",
+            verdict(ratio < 1.0)
+        );
+    }
+}
+
+pub fn growth(rows: &[Row], runs: usize) {
+    println!("   expand_crate pass, median of {runs} runs; the last two columns are each macro's own cost");
+    println!(
+        "   {:<32} {:>9} {:>11} {:>11} {:>11} {:>11} {:>12} {:>12}",
+        "body", "statmts", "hand", "identity", "walk", "ours", "walk-ident", "ours-ident"
+    );
+    for row in rows {
+        let cell = |name: &str| of(&row.timings, name).map_or("-".to_owned(), |t| ms(t.seconds()));
+        let own = |name: &str| delta(&row.timings, name, "identity").map_or("-".to_owned(), ms);
+        println!(
+            "   {:<32} {:>9} {:>11} {:>11} {:>11} {:>11} {:>12} {:>12}",
+            row.shape.describe(),
+            row.statements,
+            cell("hand-written"),
+            cell("identity"),
+            cell("walk"),
+            cell("ours"),
+            own("walk"),
+            own("ours")
+        );
+    }
+    for shape in [Shape::Wide, Shape::Nested] {
+        let series: Vec<&Row> = rows.iter().filter(|r| r.shape == shape).collect();
+        let (Some(first), Some(last)) = (series.first(), series.last()) else {
+            continue;
+        };
+        let rise = |name: &str| {
+            Some(delta(&last.timings, name, "identity")? - delta(&first.timings, name, "identity")?)
+        };
+        let added = (last.statements - first.statements) as f64;
+        let (Some(walk), Some(ours)) = (rise("walk"), rise("ours")) else {
+            continue;
+        };
+        println!(
+            "   {}: from {} to {} statements the walk's own cost rose {} ({:.2} us a statement), ours {} ({:.2} us a statement)",
+            shape.describe(),
+            first.statements,
+            last.statements,
+            ms(walk),
+            walk * 1e6 / added,
+            ms(ours),
+            ours * 1e6 / added
+        );
+        if shape == Shape::Nested {
+            let ratio = ours / walk;
+            println!(
+                "   target: growth flat in nested tokens: our rise / the walk's = {ratio:.3} [{}: below 0.05]",
+                verdict(ratio < 0.05)
+            );
+        }
+    }
+}
+
+pub fn build(figures: &Figures) {
+    let jobs = figures.jobs;
+    println!(
+        "   {:<20} {:>10} {:>10}",
+        "crate",
+        "-j1",
+        format!("-j{jobs}")
+    );
+    println!(
+        "   {:<20} {:>8.2} s {:>8.2} s",
+        "empty proc-macro", figures.serial.0, figures.parallel.0
+    );
+    println!(
+        "   {:<20} {:>8.2} s {:>8.2} s",
+        "quarn-macros", figures.serial.1, figures.parallel.1
+    );
+    let parallel = figures.parallel.1 / TYPICAL_CLEAN_BUILD_S;
+    let serial = figures.serial.1 / TYPICAL_CLEAN_BUILD_J1_S;
+    println!(
+        "   target: under half a typical macro crate's clean build: -j{jobs} {:.2} s / {TYPICAL_CLEAN_BUILD_S} s = {parallel:.2} [{}], \
+         -j1 {:.2} s / {TYPICAL_CLEAN_BUILD_J1_S} s = {serial:.2} [{}]",
+        figures.parallel.1,
+        verdict(parallel < 0.5),
+        figures.serial.1,
+        verdict(serial < 0.5)
+    );
+}

@@ -1,0 +1,126 @@
+//! Runs rustc on a generated crate, only as far as macro expansion, and reads the time
+//! and memory of its `expand_crate` pass.
+
+use std::path::{Path, PathBuf};
+use std::process::{Command, Stdio};
+
+/// The crates a generated crate may name: the runtime, and one of the macro crates under
+/// the name `quarn_macros`, so the same source serves every macro crate.
+pub struct Externs {
+    pub runtime: PathBuf,
+    pub deps: PathBuf,
+}
+
+/// One rustc invocation's view of a source file.
+pub struct Job<'a> {
+    pub source: &'a Path,
+    pub macros: Option<&'a Path>,
+    /// Compile as a test crate, so `#[test]` functions are kept and registered.
+    pub test: bool,
+}
+
+pub struct Pass {
+    pub seconds: f64,
+    pub rss_growth: u64,
+}
+
+impl Externs {
+    fn command(&self, job: &Job) -> Command {
+        let mut command = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()));
+        command
+            .env("RUSTC_BOOTSTRAP", "1")
+            .args(["--edition", "2021", "--crate-name", "bench_crate"])
+            .args(if job.test {
+                &["--test"][..]
+            } else {
+                &["--crate-type", "lib"][..]
+            })
+            .arg("-L")
+            .arg(format!("dependency={}", self.deps.display()))
+            .arg("--extern")
+            .arg(format!("quarn={}", self.runtime.display()));
+        if let Some(macros) = job.macros {
+            command
+                .arg("--extern")
+                .arg(format!("quarn_macros={}", macros.display()));
+        }
+        command.arg(job.source);
+        command
+    }
+
+    /// Expands the crate and gives its `expand_crate` pass; the printed result is dropped.
+    pub fn time_expansion(&self, job: &Job) -> Result<Pass, String> {
+        let output = self
+            .command(job)
+            .args([
+                "-Zunpretty=expanded",
+                "-Ztime-passes",
+                "-Ztime-passes-format=json",
+            ])
+            .stdout(Stdio::null())
+            .output()
+            .map_err(|e| format!("running rustc: {e}"))?;
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        if !output.status.success() {
+            return Err(failure(job, &stderr));
+        }
+        stderr
+            .lines()
+            .find_map(expand_pass)
+            .ok_or_else(|| format!("no expand_crate pass in rustc's output:\n{stderr}"))
+    }
+
+    /// The crate as the compiler prints it after expansion.
+    pub fn expanded(&self, job: &Job) -> Result<String, String> {
+        let output = self
+            .command(job)
+            .arg("-Zunpretty=expanded")
+            .output()
+            .map_err(|e| format!("running rustc: {e}"))?;
+        if !output.status.success() {
+            return Err(failure(job, &String::from_utf8_lossy(&output.stderr)));
+        }
+        Ok(String::from_utf8_lossy(&output.stdout).into_owned())
+    }
+
+    /// Type-checks the whole crate (metadata only, into `out_dir`), so the generated code
+    /// is known to be code a user could compile, not just expand.
+    pub fn check(&self, job: &Job, out_dir: &Path) -> Result<(), String> {
+        let output = self
+            .command(job)
+            .args(["--emit=metadata", "--cap-lints=allow", "--out-dir"])
+            .arg(out_dir)
+            .output()
+            .map_err(|e| format!("running rustc: {e}"))?;
+        if !output.status.success() {
+            return Err(failure(job, &String::from_utf8_lossy(&output.stderr)));
+        }
+        Ok(())
+    }
+}
+
+fn failure(job: &Job, stderr: &str) -> String {
+    let head: String = stderr.lines().take(40).map(|l| format!("{l}\n")).collect();
+    format!("rustc failed on {}:\n{head}", job.source.display())
+}
+
+/// `time: {"pass":"expand_crate","time":0.0025,"rss_start":…,"rss_end":…}`
+fn expand_pass(line: &str) -> Option<Pass> {
+    let json = line.strip_prefix("time: ")?;
+    if !json.contains("\"pass\":\"expand_crate\"") {
+        return None;
+    }
+    let seconds = number(json, "\"time\":")?;
+    let rss_start = number(json, "\"rss_start\":")?;
+    let rss_end = number(json, "\"rss_end\":")?;
+    Some(Pass {
+        seconds,
+        rss_growth: (rss_end - rss_start).max(0.0) as u64,
+    })
+}
+
+fn number(json: &str, key: &str) -> Option<f64> {
+    let rest = &json[json.find(key)? + key.len()..];
+    let end = rest.find([',', '}']).unwrap_or(rest.len());
+    rest[..end].trim().parse().ok()
+}

@@ -1,0 +1,90 @@
+//! Where everything lives, and the macro crates built for the measurements.
+
+use crate::cargo;
+use crate::rustc::{Externs, Job};
+use std::fs;
+use std::path::{Path, PathBuf};
+
+pub struct Setup {
+    /// The quarn-macros source tree measured: the repository, or a snapshot of a commit.
+    pub root: PathBuf,
+    /// The benchmark's own workspace (the reference macro crates).
+    pub bench: PathBuf,
+    /// Generated crates and compiler output: under the git-ignored target directory.
+    pub work: PathBuf,
+    pub externs: Externs,
+    /// `None` while quarn-macros offers no `main` and `test` attributes yet.
+    pub ours: Option<PathBuf>,
+    pub identity: PathBuf,
+    pub walk: PathBuf,
+}
+
+impl Setup {
+    pub fn new(root: Option<PathBuf>) -> Result<Setup, String> {
+        let bench = canonical(&Path::new(env!("CARGO_MANIFEST_DIR")).join(".."))?;
+        let repository = bench.parent().ok_or("bench/ has no parent")?.to_path_buf();
+        let root = canonical(&root.unwrap_or_else(|| repository.clone()))?;
+        let target = repository.join("target/bench");
+        let work = target.join("work");
+        fs::create_dir_all(&work).map_err(|e| format!("{}: {e}", work.display()))?;
+
+        eprintln!(
+            "building quarn-macros, the quarn runtime and the reference macros (dev profile)..."
+        );
+        let main = cargo::build(
+            &root.join("Cargo.toml"),
+            &target,
+            &["quarn", "quarn-macros"],
+        )?;
+        let reference = cargo::build(
+            &bench.join("Cargo.toml"),
+            &target,
+            &["bench-identity", "bench-walk"],
+        )?;
+        let runtime = main.file("quarn", ".rlib")?;
+        let deps = runtime
+            .parent()
+            .ok_or("rlib outside a directory")?
+            .to_path_buf();
+        let mut setup = Setup {
+            externs: Externs { runtime, deps },
+            ours: None,
+            identity: reference.file("bench_identity", ".so")?,
+            walk: reference.file("bench_walk", ".so")?,
+            root,
+            bench,
+            work,
+        };
+        let ours = main.file("quarn_macros", ".so")?;
+        if setup.serves_entry_attributes(&ours)? {
+            setup.ours = Some(ours);
+        }
+        Ok(setup)
+    }
+
+    /// Whether `macros` has the `main` and `test` attributes: a tiny crate must expand.
+    fn serves_entry_attributes(&self, macros: &Path) -> Result<bool, String> {
+        let probe = self.write(
+            "probe.rs",
+            "#[quarn_macros::main]\nasync fn run() {}\n#[quarn_macros::test]\nasync fn check() {}\n",
+        )?;
+        let job = Job {
+            source: &probe,
+            macros: Some(macros),
+            test: true,
+        };
+        Ok(self.externs.expanded(&job).is_ok())
+    }
+
+    /// Writes a generated file into the work directory and gives its path.
+    pub fn write(&self, name: &str, text: &str) -> Result<PathBuf, String> {
+        let path = self.work.join(name);
+        fs::write(&path, text).map_err(|e| format!("{}: {e}", path.display()))?;
+        Ok(path)
+    }
+}
+
+fn canonical(path: &Path) -> Result<PathBuf, String> {
+    path.canonicalize()
+        .map_err(|e| format!("{}: {e}", path.display()))
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The compile-time benchmark of quarn-macros, in one command: builds what it needs and
+# prints every figure side by side (expansion against the floors, growth with a body, the
+# core alone, clean build time).
+#
+#   bench/run.sh                    measure the working tree
+#   bench/run.sh --commit REV       measure a commit (a snapshot from `git archive`), which
+#                                   the edits under way in the working tree cannot break
+#   bench/run.sh ... --runs 9       any option of the harness: --runs, --build-runs,
+#                                   --functions, --sizes, --parts, --no-check
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+root=$repo
+if [[ ${1:-} == --commit ]]; then
+  root=$repo/target/bench/snapshot
+  rm -rf "$root"
+  mkdir -p "$root"
+  git -C "$repo" archive "$2" | tar -x -C "$root"
+  shift 2
+fi
+
+cargo build --release --quiet --manifest-path "$repo/bench/Cargo.toml" \
+  --target-dir "$repo/target/bench" -p bench-harness
+exec "$repo/target/bench/release/bench-harness" --root "$root" "$@"
