@@ -59,7 +59,7 @@ fn options_for(rng: &mut Rng, kind: Kind) -> Options {
             },
         ],
     };
-    *rng.pick(&sets)
+    rng.pick(&sets)
 }
 
 fn function(rng: &mut Rng, index: usize) -> Function {
