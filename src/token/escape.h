@@ -1,0 +1,22 @@
+// Escaping text the way the host writes string literals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quarn {
+
+enum class QuoteStyle : uint8_t {
+  String,      // the host's string literals: `it's` stays `it's`
+  DocComment,  // the host's doc comments: `it\'s`, every character escaped as a `char`
+};
+
+// Appends `value` quoted as a Rust string literal: `"` and `\` escaped, tab, CR, LF and NUL
+// as `\t` `\r` `\n` `\0`, other invisible characters as `\u{..}`; the rest as it is.
+void append_quoted(std::string& out, std::string_view value, QuoteStyle style);
+
+// Appends code point `c` as a message shows it: itself, or escaped when invisible.
+void append_shown_char(std::string& out, char32_t c);
+
+}  // namespace quarn

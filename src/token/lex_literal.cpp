@@ -1,0 +1,272 @@
+// Literal tokens after the Rust Reference: numbers, quoted and raw strings, their suffixes.
+#include "token/lex_literal.h"
+
+#include <string>
+
+#include "token/escape.h"
+#include "token/lex_escape.h"
+#include "token/lex_messages.h"
+
+namespace quarn::lexing {
+namespace {
+
+constexpr size_t kMaxRawHashes = 255;
+
+char byte_at(std::string_view src, size_t pos) { return pos < src.size() ? src[pos] : '\0'; }
+
+bool is_raw_opening(char c) { return c == '"' || c == '#'; }
+
+// Eats digits and underscores; true when there was a digit.
+bool eat_digits(std::string_view src, size_t& pos, bool hex) {
+  bool any = false;
+  for (; pos < src.size(); ++pos) {
+    const char c = src[pos];
+    if (c == '_') continue;
+    if (!(hex ? is_hex_digit(c) : is_dec_digit(c))) break;
+    any = true;
+  }
+  return any;
+}
+
+// After the `e`: a sign, then digits.
+bool eat_exponent(std::string_view src, size_t& pos) {
+  if (byte_at(src, pos) == '+' || byte_at(src, pos) == '-') ++pos;
+  return eat_digits(src, pos, false);
+}
+
+size_t eat_ident_chars(std::string_view src, size_t pos) {
+  for (CodePoint c = code_point_at(src, pos); is_ident_continue(c.value);
+       c = code_point_at(src, pos)) {
+    pos += c.size;
+  }
+  return pos;
+}
+
+// A literal's suffix is an identifier right after it, `u8` in `1u8`; `_` alone is not one.
+Scanned eat_suffix(std::string_view src, size_t pos) {
+  if (!is_ident_start(code_point_at(src, pos).value)) return Scanned::to(pos);
+  const size_t end = eat_ident_chars(src, pos);
+  if (end == pos + 1 && src[pos] == '_') {
+    return Scanned::failed(pos, end, std::string(lex_msg::kUnderscoreSuffix));
+  }
+  return Scanned::to(end);
+}
+
+std::string_view base_name(int base) {
+  switch (base) {
+    case 2:
+      return "binary";
+    case 8:
+      return "octal";
+    default:
+      return "hexadecimal";
+  }
+}
+
+// Binary and octal digits are eaten as decimal ones, so `0b12` is one malformed token.
+std::optional<LexFault> check_digits_below(std::string_view src, size_t begin, size_t end,
+                                           int base) {
+  for (size_t at = begin; at < end; ++at) {
+    if (src[at] != '_' && src[at] - '0' >= base) {
+      return LexFault{at, at + 1,
+                      lex_msg::lex_fill(lex_msg::kInvalidDigit, "{base}", std::to_string(base))};
+    }
+  }
+  return std::nullopt;
+}
+
+// After the integer part: `.5`, `e5`, `.5e5`, or nothing (`1..2`, `1.foo()`, `1.e3`).
+// Returns whether the number is a float; `pos` ends past it.
+Scanned scan_fraction(std::string_view src, size_t& pos, bool& is_float) {
+  const size_t begin = pos;
+  const char c = byte_at(src, pos);
+  const char32_t after_dot = code_point_at(src, pos + 1).value;
+  if (c == '.' && after_dot != '.' && !is_ident_start(after_dot)) {
+    is_float = true;
+    ++pos;
+    if (!is_dec_digit(byte_at(src, pos))) return Scanned::to(pos);
+    eat_digits(src, pos, false);
+    if (byte_at(src, pos) != 'e' && byte_at(src, pos) != 'E') return Scanned::to(pos);
+  } else if (c != 'e' && c != 'E') {
+    return Scanned::to(pos);
+  }
+  is_float = true;
+  ++pos;
+  if (!eat_exponent(src, pos)) {
+    return Scanned::failed(begin, pos, std::string(lex_msg::kEmptyExponent));
+  }
+  return Scanned::to(pos);
+}
+
+int base_of(char marker) {
+  switch (marker) {
+    case 'b':
+      return 2;
+    case 'o':
+      return 8;
+    case 'x':
+      return 16;
+    default:
+      return 10;
+  }
+}
+
+// `123`, `0x_ff`, `0b1010u8`, `1_000.5e-3f64`.
+Scanned scan_number(std::string_view src, size_t begin) {
+  size_t pos = begin + 1;
+  const int base = src[begin] == '0' ? base_of(byte_at(src, pos)) : 10;
+  size_t digits_begin = begin;
+  if (base != 10) {
+    digits_begin = ++pos;
+    if (!eat_digits(src, pos, base == 16)) {
+      return Scanned::failed(begin, pos, std::string(lex_msg::kNoDigits));
+    }
+  } else {
+    eat_digits(src, pos, false);
+  }
+  const size_t digits_end = pos;
+  bool is_float = false;
+  Scanned fraction = scan_fraction(src, pos, is_float);
+  if (fraction.fault) return fraction;
+  if (is_float && base != 10) {
+    return Scanned::failed(begin, pos,
+                           lex_msg::lex_fill(lex_msg::kNonDecimalFloat, "{base}", base_name(base)));
+  }
+  if (base == 2 || base == 8) {
+    if (std::optional<LexFault> fault = check_digits_below(src, digits_begin, digits_end, base)) {
+      return Scanned{0, std::move(fault)};
+    }
+  }
+  return eat_suffix(src, pos);
+}
+
+Scanned finish_quoted(std::string_view src, LiteralBody body, QuotedKind kind) {
+  if (std::optional<LexFault> fault = check_quoted_body(src, body, kind))
+    return Scanned{0, std::move(fault)};
+  return eat_suffix(src, body.end + 1);
+}
+
+std::string_view unterminated_message(QuotedKind kind) {
+  switch (kind) {
+    case QuotedKind::Char:
+      return lex_msg::kUnterminatedChar;
+    case QuotedKind::Byte:
+      return lex_msg::kUnterminatedByte;
+    case QuotedKind::Str:
+      return lex_msg::kUnterminatedString;
+    case QuotedKind::ByteStr:
+      return lex_msg::kUnterminatedByteString;
+    case QuotedKind::CStr:
+      return lex_msg::kUnterminatedCString;
+  }
+  return lex_msg::kUnterminatedString;
+}
+
+// `"…"`, `b"…"`, `c"…"` with the opening quote at `quote`.
+Scanned scan_double_quoted(std::string_view src, size_t begin, size_t quote, QuotedKind kind) {
+  for (size_t pos = quote + 1; pos < src.size(); ++pos) {
+    if (src[pos] == '"') return finish_quoted(src, LiteralBody{begin, quote + 1, pos}, kind);
+    if (src[pos] == '\\') ++pos;  // the escaped character cannot close the string
+  }
+  return Scanned::failed(begin, src.size(), std::string(unterminated_message(kind)));
+}
+
+// `'a'` or `b'a'`, ended as rustc ends it: an unclosed quote stops at a line break that is
+// not followed by `'`, or at a `/` that may start a comment.
+Scanned scan_single_quoted(std::string_view src, size_t begin, size_t quote, QuotedKind kind) {
+  const size_t first = quote + 1;
+  const CodePoint c = code_point_at(src, first);
+  if (c.value != '\\' && byte_at(src, first + c.size) == '\'' && c.size > 0) {
+    return finish_quoted(src, LiteralBody{begin, first, first + c.size}, kind);
+  }
+  size_t pos = first;
+  while (pos < src.size()) {
+    const char here = src[pos];
+    if (here == '\'') return finish_quoted(src, LiteralBody{begin, first, pos}, kind);
+    if (here == '/' || (here == '\n' && byte_at(src, pos + 1) != '\'')) break;
+    pos += here == '\\' ? 1 + code_point_at(src, pos + 1).size : code_point_at(src, pos).size;
+  }
+  return Scanned::failed(begin, pos < src.size() ? pos : src.size(),
+                         std::string(unterminated_message(kind)));
+}
+
+// `r#"…"#` and the byte and C forms; `hashes_at` is just past the `r`.
+Scanned scan_raw(std::string_view src, size_t begin, size_t hashes_at, RawKind kind) {
+  size_t pos = hashes_at;
+  while (byte_at(src, pos) == '#') ++pos;
+  const size_t hashes = pos - hashes_at;
+  if (hashes > kMaxRawHashes)
+    return Scanned::failed(begin, pos, std::string(lex_msg::kTooManyHashes));
+  if (pos >= src.size())
+    return Scanned::failed(begin, pos, std::string(lex_msg::kUnterminatedRawString));
+  if (src[pos] != '"') {
+    const CodePoint bad = code_point_at(src, pos);
+    std::string shown;
+    append_shown_char(shown, bad.value);
+    return Scanned::failed(pos, pos + bad.size,
+                           lex_msg::lex_fill(lex_msg::kRawStringStarter, "{char}", shown));
+  }
+  const size_t body_begin = pos + 1;
+  for (size_t quote = src.find('"', body_begin); quote != std::string_view::npos;
+       quote = src.find('"', quote + 1)) {
+    size_t closing = 0;
+    while (closing < hashes && byte_at(src, quote + 1 + closing) == '#') ++closing;
+    if (closing < hashes) continue;
+    const LiteralBody body{begin, body_begin, quote};
+    if (std::optional<LexFault> fault = check_raw_body(src, body, kind))
+      return Scanned{0, std::move(fault)};
+    return eat_suffix(src, quote + 1 + hashes);
+  }
+  return Scanned::failed(begin, src.size(), std::string(lex_msg::kUnterminatedRawString));
+}
+
+// After a `b` or `c` prefix at `begin`.
+Scanned scan_prefixed(std::string_view src, size_t begin, bool byte) {
+  const size_t next = begin + 1;
+  if (src[next] == '\'') return scan_single_quoted(src, begin, next, QuotedKind::Byte);
+  if (src[next] == '"') {
+    return scan_double_quoted(src, begin, next, byte ? QuotedKind::ByteStr : QuotedKind::CStr);
+  }
+  return scan_raw(src, begin, next + 1, byte ? RawKind::ByteStr : RawKind::CStr);
+}
+
+}  // namespace
+
+bool starts_literal(std::string_view src, size_t pos) {
+  const char c = src[pos];
+  const char next = byte_at(src, pos + 1);
+  switch (c) {
+    case '"':
+      return true;
+    case 'b':
+      return next == '\'' || next == '"' || (next == 'r' && is_raw_opening(byte_at(src, pos + 2)));
+    case 'c':
+      return next == '"' || (next == 'r' && is_raw_opening(byte_at(src, pos + 2)));
+    case 'r':
+      // `r#type` is a raw identifier; `r#"`, `r##` and anything else after `r#` a raw string.
+      return next == '"' || (next == '#' && !is_ident_start(code_point_at(src, pos + 2).value));
+    default:
+      return is_dec_digit(c);
+  }
+}
+
+Scanned scan_literal(std::string_view src, size_t pos) {
+  switch (src[pos]) {
+    case '"':
+      return scan_double_quoted(src, pos, pos, QuotedKind::Str);
+    case 'b':
+      return scan_prefixed(src, pos, true);
+    case 'c':
+      return scan_prefixed(src, pos, false);
+    case 'r':
+      return scan_raw(src, pos, pos + 1, RawKind::Str);
+    default:
+      return scan_number(src, pos);
+  }
+}
+
+Scanned scan_char_literal(std::string_view src, size_t pos) {
+  return scan_single_quoted(src, pos, pos, QuotedKind::Char);
+}
+
+}  // namespace quarn::lexing

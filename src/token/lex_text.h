@@ -1,0 +1,60 @@
+// Source text as the lexer sees it: UTF-8 code points and the character classes of Rust.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quarn::lexing {
+
+// What code_point_at() gives past the end of the text.
+inline constexpr char32_t kEndOfText = 0x110000;
+
+struct CodePoint {
+  char32_t value = kEndOfText;
+  size_t size = 0;  // bytes; 0 past the end
+};
+
+// The code point starting at byte `pos` of `text`, which must be valid UTF-8.
+CodePoint code_point_at(std::string_view text, size_t pos);
+
+// The byte offset of the first malformed UTF-8 sequence, or npos when `text` is valid.
+size_t first_invalid_utf8(std::string_view text);
+
+// Rust's whitespace: Unicode Pattern_White_Space.
+bool is_whitespace(char32_t c);
+
+// XID_Start plus `_`, and XID_Continue. ASCII is exact; beyond it every code point that is
+// not whitespace, punctuation, a symbol or private use counts, a compact stand-in for the
+// Unicode tables (it accepts, say, a combining mark at the start of an identifier).
+bool is_ident_start(char32_t c);
+bool is_ident_continue(char32_t c);
+
+// A character that is a `Punct` token on its own (`'` only ever starts a lifetime or a
+// character literal).
+bool is_punct_char(char32_t c);
+
+bool is_dec_digit(char32_t c);
+bool is_hex_digit(char32_t c);
+
+// Malformed text: the byte range at fault and the message.
+struct LexFault {
+  size_t begin = 0;
+  size_t end = 0;
+  std::string text;
+};
+
+// How far a token reaches, or why it is malformed (then `end` means nothing).
+struct Scanned {
+  size_t end = 0;
+  std::optional<LexFault> fault;
+
+  static Scanned to(size_t end) { return Scanned{end, std::nullopt}; }
+  static Scanned failed(size_t begin, size_t end, std::string text) {
+    return Scanned{0, LexFault{begin, end, std::move(text)}};
+  }
+};
+
+}  // namespace quarn::lexing
