@@ -30,3 +30,11 @@ pub use task::spawn;
 // - with `rt` alone: `main_rt` and `test_rt`, under the names `main` and `test`.
 #[cfg(all(feature = "macros", not(feature = "rt")))]
 pub use quarn_macros::{main_fail as main, test_fail as test};
+
+// What `select!` expands into.
+#[cfg(feature = "macros")]
+#[doc(hidden)]
+pub use macros::select::support as __select;
+#[cfg(feature = "macros")]
+#[doc(hidden)]
+pub use quarn_macros::{select_priv_clean_pattern, select_priv_declare_output_enum};

@@ -2,3 +2,5 @@
 //! where the code that the entry and test attributes generate names it (`quarn::pin!`).
 
 mod pin;
+#[cfg(feature = "macros")]
+pub mod select;
