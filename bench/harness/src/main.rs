@@ -5,6 +5,7 @@
 mod body;
 mod build_time;
 mod cargo;
+mod core;
 mod expansion;
 mod function;
 mod growth;
@@ -37,6 +38,9 @@ fn run() -> Result<(), String> {
     }
     if options.wants(2) {
         growth::run(&setup, &options.sizes, options.runs)?;
+    }
+    if options.wants(3) {
+        core::run(&setup, options.runs)?;
     }
     if options.wants(4) {
         build_time::run(&setup, options.build_runs)?;

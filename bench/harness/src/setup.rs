@@ -88,3 +88,12 @@ fn canonical(path: &Path) -> Result<PathBuf, String> {
     path.canonicalize()
         .map_err(|e| format!("{}: {e}", path.display()))
 }
+
+/// The jobs of the builds the benchmark needs: `CARGO_BUILD_JOBS` when set (to share a busy
+/// machine), else every core.
+pub fn build_jobs() -> usize {
+    std::env::var("CARGO_BUILD_JOBS")
+        .ok()
+        .and_then(|jobs| jobs.parse().ok())
+        .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
+}
