@@ -1,0 +1,56 @@
+// The typed values of the entry attributes' options: the two enumerations chosen by text,
+// and the readers that turn an option's literal into a count, a text, a path or a flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "entry/choice.h"
+#include "token/token.h"
+
+namespace quarn::entry {
+
+class RuntimeFlavor {
+ public:
+  enum Value : uint8_t {
+    CurrentThread,  // "current_thread"
+    MultiThread,    // "multi_thread"
+  };
+
+  constexpr RuntimeFlavor(Value value) : value_(value) {}  // NOLINT: a flavor is its value
+
+  // Byte for byte, case-sensitive. The old names get messages of their own.
+  static Choice<RuntimeFlavor> from_str(std::string_view text);
+
+  constexpr Value value() const { return value_; }
+  constexpr bool operator==(const RuntimeFlavor&) const = default;
+
+ private:
+  Value value_;
+};
+
+class UnhandledPanic {
+ public:
+  // The names are also the variants of the runtime's own `UnhandledPanic`.
+  enum Value : uint8_t {
+    Ignore,           // "ignore"
+    ShutdownRuntime,  // "shutdown_runtime"
+  };
+
+  constexpr UnhandledPanic(Value value) : value_(value) {}  // NOLINT: a behaviour is its value
+
+  static Choice<UnhandledPanic> from_str(std::string_view text);
+
+  // `{crate_path}::runtime::UnhandledPanic::Ignore` (or `ShutdownRuntime`): the crate path's
+  // trees with their spans, every other token at the call site.
+  TokenStream into_tokens(const TokenStream& crate_path) const;
+
+  constexpr Value value() const { return value_; }
+  constexpr bool operator==(const UnhandledPanic&) const = default;
+
+ private:
+  Value value_;
+};
+
+}  // namespace quarn::entry
