@@ -1,16 +1,23 @@
 // A cursor over one group level: a position in a stream nobody mutates, so a copy is a fork.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "syntax/messages.h"
 #include "token/error.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
 
 class Cursor;
+class DepthGuard;
+
+// How deep recursive readers may nest (a type in a type's generic arguments, ...): deeper
+// than any hand-written code, shallow enough for the host's stack.
+inline constexpr uint32_t kMaxReadDepth = 256;
 
 // The inside of a group the cursor stood at, and the cursor past it.
 struct GroupCursor;
@@ -51,15 +58,38 @@ class Cursor {
 
   Context& ctx() const { return *ctx_; }
   size_t position() const { return pos_; }
+  // The span errors at the end of the scope point at.
+  Span end_span() const { return end_span_; }
 
  private:
-  Cursor(Context& ctx, const TokenStream& trees, Span end_span)
-      : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(end_span) {}
+  friend class DepthGuard;
+
+  Cursor(Context& ctx, const TokenStream& trees, Span end_span, uint32_t depth)
+      : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(end_span), depth_(depth) {}
 
   Context* ctx_;
   const TokenStream* trees_;
   size_t pos_;
   Span end_span_;
+  // Recursive readers nesting here; a group's inner cursor carries it on.
+  uint32_t depth_ = 0;
+};
+
+// One level of a recursive reader, counted on the cursor it reads from: copies made while it
+// lives carry the level, and leaving restores the count whatever the cursor became.
+class DepthGuard {
+ public:
+  explicit DepthGuard(Cursor& in) : in_(in), saved_(in.depth_) { ++in.depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  ~DepthGuard() { in_.depth_ = saved_; }
+
+  // Past the limit the reader returns an error instead of going deeper.
+  bool too_deep() const { return saved_ >= kMaxReadDepth; }
+
+ private:
+  Cursor& in_;
+  uint32_t saved_;
 };
 
 struct GroupCursor {
@@ -72,14 +102,46 @@ inline GroupCursor Cursor::enter() const {
   const TokenTree& group = peek();
   Cursor after = *this;
   after.bump();
-  return GroupCursor{group, Cursor(*ctx_, ctx_->contents(group), group.close), after};
+  return GroupCursor{group, Cursor(*ctx_, ctx_->contents(group), group.close, depth_), after};
 }
 
 inline Error Cursor::error(std::string_view text) const {
   if (!at_end()) return Error::at(peek().span, std::string(text));
-  std::string message = "unexpected end of input, ";
-  message += text;
-  return Error::at(end_span_, std::move(message));
+  return Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text));
 }
+
+// Records what a reader tried at one position, so that when nothing matched the error names
+// exactly those: "expected lifetime, identifier or `const`" is never out of date.
+class Lookahead {
+ public:
+  explicit Lookahead(const Cursor& in) : in_(in) {}
+
+  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists.
+  bool test(bool matched, std::string_view shown) {
+    if (count_ < tried_.size()) tried_[count_++] = shown;
+    return matched;
+  }
+
+  // "expected {name}", "expected {first} or {second}" or "expected one of: {names}", at the
+  // position the lookahead was made at.
+  Error error() const {
+    if (count_ == 1) return in_.error(msg::fill(msg::kExpectedOne, "{name}", tried_[0]));
+    if (count_ == 2) {
+      const std::string first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
+      return in_.error(msg::fill(first, "{second}", tried_[1]));
+    }
+    std::string names;
+    for (size_t i = 0; i < count_; ++i) {
+      if (i > 0) names += ", ";
+      names += tried_[i];
+    }
+    return in_.error(msg::fill(msg::kExpectedOneOf, "{names}", names));
+  }
+
+ private:
+  Cursor in_;
+  std::array<std::string_view, 8> tried_{};
+  size_t count_ = 0;
+};
 
 }  // namespace quarn::syntax

@@ -1,0 +1,36 @@
+// Attributes: outer `#[...]` and inner `#![...]`, with the meta item inside.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "syntax/cursor.h"
+#include "syntax/meta.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn::syntax {
+
+struct Attribute {
+  TokenTree pound;
+  std::optional<TokenTree> bang;  // the `!` of an inner attribute
+  TokenTree bracket;              // the group as read
+  Meta meta;                      // read from the bracket's contents
+
+  bool is_inner() const { return bang.has_value(); }
+  // `#`, the `!` of an inner attribute, the group: as read, with their spans.
+  void print(TokenStream& out) const;
+  // As an outer attribute: the `!` left out.
+  void print_outer(TokenStream& out) const;
+};
+
+// `#` followed by a bracket group; `#` `!` and a bracket group.
+bool peek_outer_attribute(const Cursor& in);
+bool peek_inner_attribute(const Cursor& in);
+
+// Every attribute of the kind that follows, in order; none is an empty list. The brackets
+// must hold exactly one meta item.
+Result<std::vector<Attribute>> read_outer_attributes(Cursor& in);
+Result<std::vector<Attribute>> read_inner_attributes(Cursor& in);
+
+}  // namespace quarn::syntax

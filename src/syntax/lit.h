@@ -1,0 +1,62 @@
+// Literal values, as the option readers need them: kind, value with escapes resolved, suffix.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "syntax/cursor.h"
+#include "token/token.h"
+
+namespace quarn::syntax {
+
+enum class LitKind : uint8_t {
+  Str,      // "text", r#"text"#
+  ByteStr,  // b"text", br"text"
+  CStr,     // c"text", cr"text"
+  Byte,     // b'a'
+  Char,     // 'a'
+  Int,      // 42, 0x2A_u8
+  Float,    // 1.5, 1e3, 2f64
+  Bool,     // true, false: identifiers
+  Unknown,  // a literal token of no form above, kept as written
+};
+
+class Lit {
+ public:
+  // What `token` holds. Precondition: a literal token, or the identifier `true` or `false`.
+  // A literal that does not read as its kind (a bad escape) is Unknown; reading never fails.
+  static Lit of(const TokenTree& token);
+
+  LitKind kind() const { return kind_; }
+  const TokenTree& token() const { return token_; }
+
+  // Str, ByteStr, CStr, Char, Byte: the contents with escapes resolved (a raw literal's as
+  // written; bytes as they are, so a byte string may hold any byte). Int: the value in plain
+  // decimal digits, of any size (`0x1_0u8` gives "16"). Float: as written without `_` and
+  // suffix. Bool and Unknown: empty.
+  const std::string& value() const { return value_; }
+
+  // The suffix after the literal (`u8` of `4u8`, `x` of `"a"x`), empty when there is none.
+  std::string_view suffix() const { return suffix_; }
+
+  // Bool: whether it is `true`.
+  bool bool_value() const { return kind_ == LitKind::Bool && token_.text == "true"; }
+
+  // The literal as it was read, with its span.
+  void print(TokenStream& out) const { out.push_back(token_); }
+
+ private:
+  Lit(LitKind kind, const TokenTree& token) : kind_(kind), token_(token) {}
+
+  LitKind kind_;
+  TokenTree token_;
+  std::string value_;
+  std::string_view suffix_;
+};
+
+// A literal or `true`/`false`, invisible groups around it looked through.
+std::optional<Lit> eat_lit(Cursor& in);
+
+}  // namespace quarn::syntax

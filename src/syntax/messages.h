@@ -1,0 +1,53 @@
+// Every text the syntax readers report. Holes are named in braces and filled by fill().
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The texts shared with the expression reader: "expected `,`", "expected a type", ...
+#include "syntax/expr_messages.h"
+
+namespace quarn::msg {
+
+// Reported at the call site when the failure lies at the end of the input.
+inline constexpr std::string_view kUnexpectedEnd = "unexpected end of input, {message}";
+
+inline constexpr std::string_view kExpectedIdentifier = "expected identifier";
+inline constexpr std::string_view kExpectedIdentifierFoundKeyword =
+    "expected identifier, found keyword `{keyword}`";
+inline constexpr std::string_view kExpectedLifetime = "expected lifetime";
+inline constexpr std::string_view kExpectedLiteral = "expected literal";
+inline constexpr std::string_view kExpectedAbi = "expected ABI string";
+inline constexpr std::string_view kExpectedFn = "expected `fn`";
+inline constexpr std::string_view kExpectedArrow = "expected `->`";
+inline constexpr std::string_view kExpectedSemicolon = "expected `;`";
+inline constexpr std::string_view kExpectedOpenAngle = "expected `<`";
+inline constexpr std::string_view kExpectedParens = "expected parentheses";
+inline constexpr std::string_view kExpectedBrackets = "expected square brackets";
+inline constexpr std::string_view kExpectedPound = "expected `#`";
+inline constexpr std::string_view kExpectedBang = "expected `!`";
+inline constexpr std::string_view kExpectedAs = "expected `as`";
+inline constexpr std::string_view kExpectedMutOrConst = "expected `mut` or `const`";
+inline constexpr std::string_view kExpectedParam = "expected a parameter";
+
+inline constexpr std::string_view kSelfNotFirst = "unexpected `self` parameter in function";
+inline constexpr std::string_view kVariadicNotLast =
+    "`...` must be the last argument of a C-variadic function";
+inline constexpr std::string_view kNestedTooDeeply = "syntax nested too deeply";
+
+// What a Lookahead names when nothing it tried matched; each {name} is a token in backticks
+// or a kind of token ("identifier").
+inline constexpr std::string_view kExpectedOne = "expected {name}";
+inline constexpr std::string_view kExpectedEither = "expected {first} or {second}";
+inline constexpr std::string_view kExpectedOneOf = "expected one of: {names}";
+
+// `message` with its hole `hole` (with braces, "{keyword}") replaced by `value`; the rest byte
+// for byte.
+inline std::string fill(std::string_view message, std::string_view hole, std::string_view value) {
+  std::string text(message);
+  const size_t at = text.find(hole);
+  if (at != std::string::npos) text.replace(at, hole.size(), value);
+  return text;
+}
+
+}  // namespace quarn::msg

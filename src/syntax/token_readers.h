@@ -1,0 +1,63 @@
+// The small readers every syntax family shares: punctuation, keywords, identifiers,
+// lifetimes, the end of a scope.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "syntax/cursor.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn::syntax {
+
+// Rust's strict and reserved keywords (2018 edition on; `gen` only from 2024, so not here).
+// A raw identifier is never one.
+bool is_keyword(const TokenTree& tree);
+
+// `crate`, `self`, `super`, `Self`: keywords that are path segments.
+bool is_path_keyword(const TokenTree& tree);
+
+// The next tree, looking through invisible groups that hold exactly one tree (as a macro
+// wraps `$x`); null at the end of the scope.
+const TokenTree* peek_unwrapped(const Cursor& in);
+
+// Takes one tree, the invisible groups around it as well. Precondition: !in.at_end().
+const TokenTree& take_unwrapped(Cursor& in);
+
+// Whether `punct` follows: one to three characters (`:`, `::`, `->`, `...`), every one but
+// the last joint to the next. A `:` that starts `::` is not a `:`.
+bool peek_punct(const Cursor& in, std::string_view punct);
+
+// Takes `punct` when it follows; the caller reaches the trees through Cursor::since.
+bool eat_punct(Cursor& in, std::string_view punct);
+
+// `punct`, or `message` at what stands there instead.
+Result<void> expect_punct(Cursor& in, std::string_view punct, std::string_view message);
+
+// `keyword` as a plain (not raw) identifier.
+bool peek_keyword(const Cursor& in, std::string_view keyword);
+std::optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword);
+
+// An identifier that is no keyword; raw ones (`r#type`) included.
+bool peek_ident(const Cursor& in);
+
+// An identifier, or "expected identifier" ("expected identifier, found keyword `fn`" at a
+// keyword).
+Result<TokenTree> read_ident(Cursor& in);
+
+// `'a`, `'static`, `'_`: a `'` joint to an identifier.
+bool peek_lifetime(const Cursor& in);
+bool eat_lifetime(Cursor& in);
+
+// The next tree is a group with `delimiter`, invisible groups around it looked through.
+bool peek_delimited(const Cursor& in, Delimiter delimiter);
+
+// The whole scope was read: "unexpected token" at the first tree left. Invisible groups that
+// hold nothing are passed over; for one that holds trees, the first of them is reported.
+Result<void> expect_end(const Cursor& in);
+
+// Appends `tree` when it is there.
+void print_optional(TokenStream& out, const std::optional<TokenTree>& tree);
+
+}  // namespace quarn::syntax

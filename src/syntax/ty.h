@@ -1,0 +1,62 @@
+// Types: the whole type grammar, kept as the trees read.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "syntax/cursor.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn::syntax {
+
+enum class TypeKind : uint8_t {
+  Path,         // `Vec<T>`, `<T as Trait>::Out`, `Self`
+  Reference,    // `&'a mut T`
+  Pointer,      // `*const T`
+  Slice,        // `[T]`
+  Array,        // `[T; 4]`
+  Tuple,        // `()`, `(A,)`, `(A, B)`
+  Paren,        // `(dyn A + B)`
+  BareFn,       // `unsafe extern "C" fn(u8) -> u8`, `for<'a> fn(&'a T)`
+  ImplTrait,    // `impl Iterator<Item = u8> + Send`
+  TraitObject,  // `dyn Error + 'static`, the bare `Error + Send` of older editions
+  Never,        // `!`
+  Infer,        // `_`
+  Macro,        // `ty!(...)`
+  Group,        // an invisible group, as a macro wraps `$t:ty`: one whole type
+};
+
+class Type {
+ public:
+  Type(TypeKind kind, TokenStream tokens) : kind_(kind), tokens_(std::move(tokens)) {}
+
+  TypeKind kind() const { return kind_; }
+  // The trees read, with their spans; an invisible group stays whole.
+  const TokenStream& tokens() const { return tokens_; }
+  void print(TokenStream& out) const { out.insert(out.end(), tokens_.begin(), tokens_.end()); }
+
+ private:
+  TypeKind kind_;
+  TokenStream tokens_;
+};
+
+// Whether a type may go on with `+ Bound`: not after `&`, `*const` or `as`, where
+// `&A + B` is ambiguous.
+enum class TypeBounds : uint8_t { Allow, Deny };
+
+// A type, stopping before the first tree that cannot continue it. Nothing that can start a
+// type is "expected a type" there; nesting past the depth limit is an error.
+Result<Type> read_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
+
+// As read_type, without keeping the trees: the caller takes them with Cursor::since.
+Result<void> skip_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
+
+// Bounds joined by `+`, a trailing `+` allowed: `'a`, `Trait`, `?Sized`, `for<'a> Fn(&'a T)`,
+// `(Trait)`, `use<'a, T>`. At least one unless `allow_empty` (`T:` alone in a where-clause).
+Result<void> skip_bounds(Cursor& in, bool allow_empty);
+
+// `'a + 'b`, a trailing `+` allowed; possibly none.
+Result<void> skip_lifetime_bounds(Cursor& in);
+
+}  // namespace quarn::syntax

@@ -1,0 +1,50 @@
+// Visibilities: inherited, `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "syntax/cursor.h"
+#include "syntax/path.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn::syntax {
+
+enum class VisKind : uint8_t {
+  Inherited,   // nothing written
+  Public,      // `pub`
+  Restricted,  // `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in a::b)`
+};
+
+class Visibility {
+ public:
+  static Visibility inherited() { return Visibility(VisKind::Inherited, {}, std::nullopt); }
+  static Visibility of(VisKind kind, TokenStream tokens, std::optional<Path> path) {
+    return Visibility(kind, std::move(tokens), std::move(path));
+  }
+
+  VisKind kind() const { return kind_; }
+  // Restricted: `crate`, `self` or `super` as a one-segment path, or the path after `in`.
+  const std::optional<Path>& restriction() const { return restriction_; }
+  // `pub` and its group as read; empty when inherited.
+  const TokenStream& tokens() const { return tokens_; }
+  void print(TokenStream& out) const { out.insert(out.end(), tokens_.begin(), tokens_.end()); }
+
+ private:
+  Visibility(VisKind kind, TokenStream tokens, std::optional<Path> path)
+      : kind_(kind), tokens_(std::move(tokens)), restriction_(std::move(path)) {}
+
+  VisKind kind_;
+  TokenStream tokens_;
+  std::optional<Path> restriction_;
+};
+
+// A visibility; anything else is the inherited one and consumes nothing. In
+// `struct S(pub (A, B));` the parentheses are a type: only `(crate)`, `(self)`, `(super)` and
+// `(in ...)` restrict. An invisible group (`$vis`) holding a whole visibility, or nothing, is
+// read as one.
+Result<Visibility> read_visibility(Cursor& in);
+
+}  // namespace quarn::syntax
