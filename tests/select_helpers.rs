@@ -88,9 +88,8 @@ fn cleaned_patterns_match_through_a_reference_without_moving() {
         name: String::from("web"),
         retries: 2,
     };
-    let summary = match &config {
-        clean!(Config { ref port, name: mut alias, .. }) => format!("{alias}:{port}"),
-    };
+    let clean!(Config { ref port, name: mut alias, .. }) = &config;
+    let summary = format!("{alias}:{port}");
     let pair = (String::from("a"), 2);
     let mismatch = match &pair {
         clean!((ref first, 3)) => first.clone(),
@@ -102,8 +101,8 @@ fn cleaned_patterns_match_through_a_reference_without_moving() {
         (6, "web:8080".to_owned(), "a!".to_owned())
     );
     assert_eq!(
-        (text.unwrap(), config.retries, pair.1),
-        ("moved?".to_owned(), 2, 2)
+        (text.as_deref(), config.retries, pair.1),
+        (Some("moved?"), 2, 2)
     );
 }
 
