@@ -16,7 +16,8 @@ enum class QuoteStyle : uint8_t {
 // as `\t` `\r` `\n` `\0`, other invisible characters as `\u{..}`; the rest as it is.
 void append_quoted(std::string& out, std::string_view value, QuoteStyle style);
 
-// Appends code point `c` as a message shows it: itself, or escaped when invisible.
+// Appends code point `c` as rustc's messages show a character: printable ASCII as it is,
+// anything else escaped (`\t`, `\u{20ac}`).
 void append_shown_char(std::string& out, char32_t c);
 
 }  // namespace quarn

@@ -69,21 +69,24 @@ Scanned check_unicode_escape(std::string_view src, size_t backslash, size_t end,
   uint32_t value = 0;
   int digits = 0;
   for (;; ++at) {
-    if (at >= end)
+    if (at >= end) {
       return Scanned::failed(backslash, at, std::string(lex_msg::kUnicodeEscapeUnclosed));
+    }
     const CodePoint c = code_point_at(src, at);
     if (c.value == '}') break;
     if (c.value == '_') continue;
     if (!is_hex_digit(c.value)) {
       return Scanned::failed(at, at + c.size, with_char(lex_msg::kInvalidUnicodeEscape, c.value));
     }
-    if (++digits > 6)
+    if (++digits > 6) {
       return Scanned::failed(backslash, at + 1, std::string(lex_msg::kUnicodeEscapeOverlong));
+    }
     value = value * 16 + hex_value(c.value);
   }
   const size_t escape_end = at + 1;
-  if (digits == 0)
+  if (digits == 0) {
     return Scanned::failed(backslash, escape_end, std::string(lex_msg::kUnicodeEscapeEmpty));
+  }
   if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
     return Scanned::failed(backslash, escape_end, std::string(lex_msg::kUnicodeEscapeValue));
   }
@@ -93,8 +96,9 @@ Scanned check_unicode_escape(std::string_view src, size_t backslash, size_t end,
 
 // A backslash and a line break in a string: the break and the indentation after it vanish.
 size_t skip_line_continuation(std::string_view src, size_t at, size_t end) {
-  while (at < end && (src[at] == ' ' || src[at] == '\t' || src[at] == '\n' || src[at] == '\r'))
+  while (at < end && (src[at] == ' ' || src[at] == '\t' || src[at] == '\n' || src[at] == '\r')) {
     ++at;
+  }
   return at;
 }
 
@@ -169,19 +173,19 @@ std::optional<LexFault> check_plain_char(std::string_view src, size_t at, size_t
         kind == QuotedKind::Byte ? lex_msg::kNonAsciiInByte : lex_msg::kNonAsciiInByteString;
     return LexFault{at, after, std::string(message)};
   }
-  if (kind == QuotedKind::CStr && c.value == 0)
+  if (kind == QuotedKind::CStr && c.value == 0) {
     return LexFault{at, after, std::string(lex_msg::kNulInCString)};
+  }
   return std::nullopt;
 }
 
-std::optional<LexFault> check_char_count(LiteralBody body, size_t count, QuotedKind kind) {
+std::optional<LexFault> check_char_count(LiteralBody body, size_t count) {
   if (count == 1) return std::nullopt;
   const size_t literal_end = body.end + 1;
-  if (count == 0)
+  if (count == 0) {
     return LexFault{body.literal_begin, literal_end, std::string(lex_msg::kEmptyChar)};
-  const std::string_view message =
-      kind == QuotedKind::Byte ? lex_msg::kByteTooLong : lex_msg::kCharTooLong;
-  return LexFault{body.literal_begin, literal_end, std::string(message)};
+  }
+  return LexFault{body.literal_begin, literal_end, std::string(lex_msg::kCharTooLong)};
 }
 
 }  // namespace
@@ -200,7 +204,7 @@ std::optional<LexFault> check_quoted_body(std::string_view src, LiteralBody body
     }
     ++count;
   }
-  if (is_single_char_kind(kind)) return check_char_count(body, count, kind);
+  if (is_single_char_kind(kind)) return check_char_count(body, count);
   return std::nullopt;
 }
 

@@ -75,27 +75,29 @@ std::optional<LexFault> check_digits_below(std::string_view src, size_t begin, s
   return std::nullopt;
 }
 
-// After the integer part: `.5`, `e5`, `.5e5`, or nothing (`1..2`, `1.foo()`, `1.e3`).
-// Returns whether the number is a float; `pos` ends past it.
-Scanned scan_fraction(std::string_view src, size_t& pos, bool& is_float) {
-  const size_t begin = pos;
-  const char c = byte_at(src, pos);
+// A number's end past its integer part: `.5`, `e5`, `.5e5`, or nothing (`1..2`, `1.foo()`,
+// `1.e3`). `is_float` tells whether there was a fraction or an exponent.
+struct Fraction {
+  Scanned end;
+  bool is_float = false;
+};
+
+Fraction scan_fraction(std::string_view src, size_t pos) {
+  bool is_float = false;
   const char32_t after_dot = code_point_at(src, pos + 1).value;
-  if (c == '.' && after_dot != '.' && !is_ident_start(after_dot)) {
+  if (byte_at(src, pos) == '.' && after_dot != '.' && !is_ident_start(after_dot)) {
     is_float = true;
     ++pos;
-    if (!is_dec_digit(byte_at(src, pos))) return Scanned::to(pos);
+    if (!is_dec_digit(byte_at(src, pos))) return Fraction{Scanned::to(pos), true};
     eat_digits(src, pos, false);
-    if (byte_at(src, pos) != 'e' && byte_at(src, pos) != 'E') return Scanned::to(pos);
-  } else if (c != 'e' && c != 'E') {
-    return Scanned::to(pos);
   }
-  is_float = true;
-  ++pos;
+  const char marker = byte_at(src, pos);
+  if (marker != 'e' && marker != 'E') return Fraction{Scanned::to(pos), is_float};
+  const size_t exponent = pos++;
   if (!eat_exponent(src, pos)) {
-    return Scanned::failed(begin, pos, std::string(lex_msg::kEmptyExponent));
+    return Fraction{Scanned::failed(exponent, pos, std::string(lex_msg::kEmptyExponent)), true};
   }
-  return Scanned::to(pos);
+  return Fraction{Scanned::to(pos), true};
 }
 
 int base_of(char marker) {
@@ -125,10 +127,10 @@ Scanned scan_number(std::string_view src, size_t begin) {
     eat_digits(src, pos, false);
   }
   const size_t digits_end = pos;
-  bool is_float = false;
-  Scanned fraction = scan_fraction(src, pos, is_float);
-  if (fraction.fault) return fraction;
-  if (is_float && base != 10) {
+  Fraction fraction = scan_fraction(src, pos);
+  if (fraction.end.fault) return std::move(fraction.end);
+  pos = fraction.end.end;
+  if (fraction.is_float && base != 10) {
     return Scanned::failed(begin, pos,
                            lex_msg::lex_fill(lex_msg::kNonDecimalFloat, "{base}", base_name(base)));
   }
@@ -141,8 +143,9 @@ Scanned scan_number(std::string_view src, size_t begin) {
 }
 
 Scanned finish_quoted(std::string_view src, LiteralBody body, QuotedKind kind) {
-  if (std::optional<LexFault> fault = check_quoted_body(src, body, kind))
+  if (std::optional<LexFault> fault = check_quoted_body(src, body, kind)) {
     return Scanned{0, std::move(fault)};
+  }
   return eat_suffix(src, body.end + 1);
 }
 
@@ -195,10 +198,14 @@ Scanned scan_raw(std::string_view src, size_t begin, size_t hashes_at, RawKind k
   size_t pos = hashes_at;
   while (byte_at(src, pos) == '#') ++pos;
   const size_t hashes = pos - hashes_at;
-  if (hashes > kMaxRawHashes)
-    return Scanned::failed(begin, pos, std::string(lex_msg::kTooManyHashes));
-  if (pos >= src.size())
+  if (hashes > kMaxRawHashes) {
+    std::string count = std::to_string(hashes);
+    return Scanned::failed(begin, pos,
+                           lex_msg::lex_fill(lex_msg::kTooManyHashes, "{count}", count));
+  }
+  if (pos >= src.size()) {
     return Scanned::failed(begin, pos, std::string(lex_msg::kUnterminatedRawString));
+  }
   if (src[pos] != '"') {
     const CodePoint bad = code_point_at(src, pos);
     std::string shown;
@@ -213,8 +220,9 @@ Scanned scan_raw(std::string_view src, size_t begin, size_t hashes_at, RawKind k
     while (closing < hashes && byte_at(src, quote + 1 + closing) == '#') ++closing;
     if (closing < hashes) continue;
     const LiteralBody body{begin, body_begin, quote};
-    if (std::optional<LexFault> fault = check_raw_body(src, body, kind))
+    if (std::optional<LexFault> fault = check_raw_body(src, body, kind)) {
       return Scanned{0, std::move(fault)};
+    }
     return eat_suffix(src, quote + 1 + hashes);
   }
   return Scanned::failed(begin, src.size(), std::string(lex_msg::kUnterminatedRawString));

@@ -18,6 +18,7 @@ inline constexpr std::string_view kUnterminatedBlockDoc = "unterminated block do
 inline constexpr std::string_view kBareCrInDoc = "bare CR not allowed in doc-comment";
 
 inline constexpr std::string_view kCannotBeRaw = "`{name}` cannot be a raw identifier";
+inline constexpr std::string_view kCannotBeRawLifetime = "`{name}` cannot be a raw lifetime";
 inline constexpr std::string_view kUnknownPrefix = "prefix `{prefix}` is unknown";
 inline constexpr std::string_view kUnknownLifetimePrefix = "prefix `'{prefix}` is unknown";
 inline constexpr std::string_view kLifetimeStartsWithNumber =
@@ -38,16 +39,16 @@ inline constexpr std::string_view kUnterminatedRawString = "unterminated raw str
 inline constexpr std::string_view kRawStringStarter =
     "found invalid character; only `#` is allowed in raw string delimitation: {char}";
 inline constexpr std::string_view kTooManyHashes =
-    "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols";
+    "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found "
+    "{count}";
 
 inline constexpr std::string_view kEmptyChar = "empty character literal";
 inline constexpr std::string_view kCharTooLong = "character literal may only contain one codepoint";
-inline constexpr std::string_view kByteTooLong = "byte literal may only contain one byte";
 inline constexpr std::string_view kCharMustBeEscaped =
     "character constant must be escaped: `{char}`";
 inline constexpr std::string_view kByteMustBeEscaped = "byte constant must be escaped: `{char}`";
 inline constexpr std::string_view kBareCrInString =
-    "bare CR not allowed in string, use \\r instead";
+    "bare CR not allowed in string, use `\\r` instead";
 inline constexpr std::string_view kBareCrInRawString = "bare CR not allowed in raw string";
 inline constexpr std::string_view kLoneSlash = "invalid trailing slash in literal";
 inline constexpr std::string_view kUnknownCharEscape = "unknown character escape: `{char}`";

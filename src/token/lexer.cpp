@@ -85,8 +85,9 @@ Result<TokenStream> Lexer::run() {
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
   }
-  if (frames_.size() > 1)
+  if (frames_.size() > 1) {
     return Error::at(frames_.back().open, std::string(lex_msg::kUnclosedDelimiter));
+  }
   return std::move(frames_.back().trees);
 }
 
@@ -259,8 +260,9 @@ Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
   if (is_dec_digit(static_cast<unsigned char>(name[0]))) {
     return error(pos_, end, std::string(lex_msg::kLifetimeStartsWithNumber));
   }
-  if (raw && !can_be_raw(name))
-    return error(pos_, end, lex_msg::lex_fill(lex_msg::kCannotBeRaw, "{name}", name));
+  if (raw && !can_be_raw(name)) {
+    return error(pos_, end, lex_msg::lex_fill(lex_msg::kCannotBeRawLifetime, "{name}", name));
+  }
   if (!raw && byte_at(end) == '#') {
     return error(pos_, end + 1,
                  lex_msg::lex_fill(lex_msg::kUnknownLifetimePrefix, "{prefix}", name));
@@ -289,8 +291,9 @@ Result<void> Lexer::lex_ident() {
   const size_t name_begin = raw ? begin + 2 : begin;
   const size_t end = ident_end(name_begin);
   const std::string_view name = src_.substr(name_begin, end - name_begin);
-  if (raw && !can_be_raw(name))
+  if (raw && !can_be_raw(name)) {
     return error(begin, end, lex_msg::lex_fill(lex_msg::kCannotBeRaw, "{name}", name));
+  }
   const char next = byte_at(end);
   if (!raw && (next == '#' || next == '"' || next == '\'')) {
     return error(begin, end + 1, lex_msg::lex_fill(lex_msg::kUnknownPrefix, "{prefix}", name));

@@ -203,10 +203,12 @@ std::string first_difference(Context& actual_ctx, const TokenStream& actual, Con
       path.pop_back();
       continue;
     }
-    if (actual_done)
+    if (actual_done) {
       return where(path) + ": expected " + describe((*level.expected)[at]) + ", got the end";
-    if (expected_done)
+    }
+    if (expected_done) {
       return where(path) + ": expected the end, got " + describe((*level.actual)[at]);
+    }
     const TokenTree& a = (*level.actual)[at];
     const TokenTree& e = (*level.expected)[at];
     if (std::string difference = tree_difference(a, e); !difference.empty()) {

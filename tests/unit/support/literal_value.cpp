@@ -72,8 +72,9 @@ bool unescape(std::string_view body, size_t& at, std::string& out) {
         ++at;
       return true;
     case 'x': {
-      if (at + 2 > body.size() || hex_digit(body[at]) < 0 || hex_digit(body[at + 1]) < 0)
+      if (at + 2 > body.size() || hex_digit(body[at]) < 0 || hex_digit(body[at + 1]) < 0) {
         return false;
+      }
       out += static_cast<char>(hex_digit(body[at]) * 16 + hex_digit(body[at + 1]));
       at += 2;
       return true;

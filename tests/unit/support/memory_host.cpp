@@ -1,0 +1,277 @@
+// The in-memory host of the seam.
+#include "support/memory_host.h"
+
+#include <utility>
+
+#include "token/lex_text.h"
+#include "token/lexer.h"
+#include "token/print.h"
+
+namespace quarn {
+namespace {
+
+// The host's source text of a literal made anywhere.
+std::string literal_text(Context& ctx, const TokenTree& literal) {
+  if (literal.literal_form() == LiteralForm::Host ||
+      literal.literal_form() == LiteralForm::Source) {
+    return std::string(literal.text);
+  }
+  return print_tokens(ctx, TokenStream{literal});
+}
+
+// The trees of `text`, or none when it does not lex.
+bool lex_alone(std::string_view text, TokenStream& out) {
+  Context scratch;
+  SingleSpan spans(kCallSite);
+  Result<TokenStream> lexed = lex(scratch, text, spans);
+  if (!lexed) return false;
+  out = std::move(*lexed);
+  return true;
+}
+
+// What the shell's Ident::new / Ident::new_raw accept.
+bool is_valid_ident(std::string_view text, bool raw) {
+  TokenStream trees;
+  const std::string source = (raw ? "r#" : "") + std::string(text);
+  return lex_alone(source, trees) && trees.size() == 1 && trees[0].is_ident() &&
+         trees[0].raw() == raw && trees[0].text == text;
+}
+
+// What the shell's Literal::from_str accepts: one literal, perhaps negated.
+bool is_valid_literal(std::string_view text) {
+  TokenStream trees;
+  if (!lex_alone(text, trees)) return false;
+  if (trees.size() == 2 && trees[0].is_punct('-')) trees.erase(trees.begin());
+  return trees.size() == 1 && trees[0].is_literal();
+}
+
+// What the shell's Punct::new accepts.
+bool is_punct_text(std::string_view text) {
+  return text.size() == 1 &&
+         (text[0] == '\'' || lexing::is_punct_char(static_cast<unsigned char>(text[0])));
+}
+
+bool is_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QuarnLevel MemoryHost::encode_level(const TokenStream& trees) {
+  EncodedLevel& level = levels_.emplace_back();
+  level.tokens.reserve(trees.size());
+  for (const TokenTree& tree : trees) level.tokens.push_back(encode_tree(tree, level.text));
+  return QuarnLevel{level.tokens.data(), level.tokens.size(),
+                    reinterpret_cast<const uint8_t*>(level.text.data()), level.text.size()};
+}
+
+QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text) {
+  QuarnWireToken token{};
+  token.span = tree.span;
+  token.handle = kNoHandle;
+  token.text_start = static_cast<uint32_t>(text.size());
+  cross(tree.span);
+  switch (tree.kind) {
+    case TokenKind::Ident:
+      token.kind = QUARN_IDENT;
+      token.flag = tree.raw() ? 1 : 0;
+      text += tree.text;
+      break;
+    case TokenKind::Punct:
+      token.kind = QUARN_PUNCT;
+      token.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
+      text += tree.text;
+      break;
+    case TokenKind::Literal:
+      token.kind = QUARN_LITERAL;
+      token.handle = static_cast<uint32_t>(literals_.size());
+      literals_.push_back(tree);
+      text += literal_text(ctx_, tree);
+      break;
+    case TokenKind::Group:
+      token.kind = QUARN_GROUP;
+      token.flag = tree.flag;
+      token.open_span = tree.open;
+      token.close_span = tree.close;
+      token.handle = static_cast<uint32_t>(groups_.size());
+      groups_.push_back(tree);
+      cross(tree.open);
+      cross(tree.close);
+      break;
+  }
+  token.text_len = static_cast<uint32_t>(text.size()) - token.text_start;
+  return token;
+}
+
+void MemoryHost::cross(Span span) {
+  if (span >= crossed_spans_.size()) crossed_spans_.resize(span + 1, false);
+  crossed_spans_[span] = true;
+}
+
+bool MemoryHost::crossed(Span span) const {
+  return span == kCallSite || (span < crossed_spans_.size() && crossed_spans_[span]);
+}
+
+int32_t MemoryHost::fetch(void* host, uint32_t handle, QuarnLevel* out) {
+  auto& self = *static_cast<MemoryHost*>(host);
+  try {
+    if (handle >= self.groups_.size()) return 1;
+    ++self.fetches_;
+    const TokenTree group = self.groups_[handle];  // encoding may grow the table
+    *out = self.encode_level(self.ctx_.contents(group));
+    return 0;
+  } catch (...) {
+    return 1;  // the shell's callback never unwinds into the core
+  }
+}
+
+// Rebuilds trees from pre-order records with an explicit stack, as the shell does.
+class MemoryHost::Decoder {
+ public:
+  Decoder(MemoryHost& host, const uint8_t* text, size_t text_len)
+      : host_(host), text_(reinterpret_cast<const char*>(text), text_len) {
+    stack_.push_back(Open{});
+  }
+
+  // False (and `fault` set) when the record breaks the contract.
+  bool add(const QuarnWireOut& record) {
+    if (!host_.crossed(record.span)) return fail("unknown span in the output");
+    switch (record.kind) {
+      case QUARN_OUT_GROUP_OPEN:
+        if (record.flag > static_cast<uint8_t>(Delimiter::None)) return fail("unknown delimiter");
+        stack_.push_back(Open{static_cast<Delimiter>(record.flag), record.span, {}});
+        return true;
+      case QUARN_OUT_GROUP_CLOSE:
+        return close_group();
+      case QUARN_OUT_GROUP_HOST:
+        return add_handle(host_.groups_, record);
+      case QUARN_OUT_LITERAL_HOST:
+        return add_handle(host_.literals_, record);
+      default:
+        return add_leaf(record);
+    }
+  }
+
+  bool finish(TokenStream& out) {
+    if (stack_.size() != 1) return fail("unbalanced groups in the output");
+    out = std::move(stack_.back().trees);
+    return true;
+  }
+
+  std::string fault;
+
+ private:
+  struct Open {
+    Delimiter delimiter = Delimiter::None;
+    Span span = kCallSite;
+    TokenStream trees;
+  };
+
+  bool fail(std::string_view what) {
+    fault = what;
+    return false;
+  }
+
+  bool close_group() {
+    if (stack_.size() < 2) return fail("unbalanced groups in the output");
+    Open open = std::move(stack_.back());
+    stack_.pop_back();
+    stack_.back().trees.push_back(
+        host_.ctx_.make_group(open.delimiter, std::move(open.trees), open.span));
+    return true;
+  }
+
+  // The input's own tree; a new span replaces all of its spans, as set_span does.
+  bool add_handle(const std::vector<TokenTree>& table, const QuarnWireOut& record) {
+    if (record.handle >= table.size()) return fail("unknown handle in the output");
+    TokenTree tree = table[record.handle];
+    if (record.span != tree.span) tree.set_span(record.span);
+    stack_.back().trees.push_back(tree);
+    return true;
+  }
+
+  bool add_leaf(const QuarnWireOut& record) {
+    if (size_t{record.text_start} + record.text_len > text_.size()) {
+      return fail("text outside the output");
+    }
+    const std::string_view text = text_.substr(record.text_start, record.text_len);
+    if (lexing::first_invalid_utf8(text) != std::string_view::npos)
+      return fail("text is not UTF-8");
+    Context& ctx = host_.ctx_;
+    TokenTree tree;
+    switch (record.kind) {
+      case QUARN_OUT_IDENT:
+        if (!is_valid_ident(text, record.flag != 0)) return fail("invalid identifier");
+        tree = Context::ident(ctx.intern(std::string(text)), record.span);
+        tree.flag = record.flag != 0 ? 1 : 0;
+        break;
+      case QUARN_OUT_PUNCT:
+        if (!is_punct_text(text)) return fail("invalid punct");
+        tree = Context::punct(text[0], record.flag != 0 ? Spacing::Joint : Spacing::Alone,
+                              record.span);
+        break;
+      case QUARN_OUT_STRING:
+        tree = ctx.string_literal(text, record.span);
+        break;
+      case QUARN_OUT_USIZE:
+        if (!is_digits(text)) return fail("bad usize literal");
+        tree = Context::source_literal(ctx.intern(std::string(text)), record.span);
+        tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
+        break;
+      case QUARN_OUT_LITERAL_SOURCE:
+        if (!is_valid_literal(text)) return fail("bad literal");
+        tree = Context::source_literal(ctx.intern(std::string(text)), record.span);
+        break;
+      default:
+        return fail("unknown output record");
+    }
+    stack_.back().trees.push_back(tree);
+    return true;
+  }
+
+  MemoryHost& host_;
+  std::string_view text_;
+  std::vector<Open> stack_;
+};
+
+HostResult MemoryHost::decode(const QuarnWireOut* records, size_t len, const uint8_t* text,
+                              size_t text_len) {
+  HostResult result;
+  Decoder decoder(*this, text, text_len);
+  for (size_t i = 0; i < len; ++i) {
+    if (!decoder.add(records[i])) {
+      result.fault = decoder.fault;
+      return result;
+    }
+  }
+  if (!decoder.finish(result.tokens)) result.fault = decoder.fault;
+  return result;
+}
+
+HostResult MemoryHost::expand(uint32_t which, const TokenStream& args, const TokenStream& item) {
+  const QuarnInput input{which, encode_level(args), encode_level(item), this, &fetch};
+  QuarnResult* core_result = quarn_expand(&input);
+  HostResult result;
+  if (core_result == nullptr) {
+    result.fault = "the expansion returned no result";
+    return result;
+  }
+  QuarnOutput output{};
+  quarn_result_view(core_result, &output);
+  if (output.panicked != 0) {
+    result.panicked = true;
+    result.panic = output.text_len == 0
+                       ? "quarn-macros ran out of memory"
+                       : std::string(reinterpret_cast<const char*>(output.text), output.text_len);
+  } else {
+    result = decode(output.records, output.len, output.text, output.text_len);
+  }
+  quarn_result_free(core_result);
+  return result;
+}
+
+}  // namespace quarn

@@ -1,0 +1,65 @@
+// The Rust shell's side of the seam, in memory: input trees become levels fetched lazily by
+// group handle, and output records become trees again, handles mapped back to the input's.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "token/token.h"
+#include "token/wire.h"
+
+namespace quarn {
+
+// An expansion's result as the shell would see it.
+struct HostResult {
+  TokenStream tokens;
+  bool panicked = false;
+  std::string panic;  // the message the shell would panic with
+  std::string fault;  // how the output broke the seam's contract, where the shell would panic
+};
+
+class MemoryHost {
+ public:
+  // `ctx` holds the input trees and receives the decoded output.
+  explicit MemoryHost(Context& ctx) : ctx_(ctx) {}
+  MemoryHost(const MemoryHost&) = delete;
+  MemoryHost& operator=(const MemoryHost&) = delete;
+
+  // Runs macro `which` (a QuarnMacro, or any id) through quarn_expand as the shell does.
+  HostResult expand(uint32_t which, const TokenStream& args, const TokenStream& item);
+
+  // One level of `trees` as the shell encodes it; it lives as long as the host.
+  QuarnLevel encode_level(const TokenStream& trees);
+  // Pre-order output records as trees of the context, checked as the shell checks them.
+  HostResult decode(const QuarnWireOut* records, size_t len, const uint8_t* text, size_t text_len);
+
+  // What the core needs to fetch group levels from this host.
+  void* host() { return this; }
+  static QuarnFetch fetch_callback() { return &fetch; }
+
+  // Group levels the core asked for.
+  size_t fetches() const { return fetches_; }
+
+ private:
+  struct EncodedLevel {
+    std::vector<QuarnWireToken> tokens;
+    std::string text;
+  };
+  class Decoder;
+
+  static int32_t fetch(void* host, uint32_t handle, QuarnLevel* out);
+  QuarnWireToken encode_tree(const TokenTree& tree, std::string& text);
+  void cross(Span span);
+  bool crossed(Span span) const;
+
+  Context& ctx_;
+  std::deque<EncodedLevel> levels_;  // a deque: levels handed out never move
+  std::vector<TokenTree> groups_;    // by handle
+  std::vector<TokenTree> literals_;  // by handle
+  std::vector<bool> crossed_spans_;  // span ids the core has been given
+  size_t fetches_ = 0;
+};
+
+}  // namespace quarn
