@@ -2,28 +2,13 @@
 #include "syntax/expr.h"
 
 #include "syntax/expr_embedded.h"
-#include "syntax/expr_messages.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
+#include "syntax/messages.h"
 
 namespace quarn::syntax {
 
 namespace {
-
-// Deep enough for any expression written by hand, shallow enough for the host's stack.
-constexpr size_t kMaxExprDepth = 256;
-
-class ExprDepth {
- public:
-  explicit ExprDepth(size_t& depth) : depth_(depth) { ++depth_; }
-  ExprDepth(const ExprDepth&) = delete;
-  ExprDepth& operator=(const ExprDepth&) = delete;
-  ~ExprDepth() { --depth_; }
-  bool too_deep() const { return depth_ > kMaxExprDepth; }
-
- private:
-  size_t& depth_;
-};
 
 // The one tree inside each invisible group wrapped around `tree`, as `$e` wraps an
 // expression; `tree` itself when it is no such group. A loop: any nesting costs no stack.
@@ -79,8 +64,8 @@ Result<Expr> read_expr(Cursor& in, ExprContext context) {
 }
 
 Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
-  ExprDepth depth(depth_);
-  if (depth.too_deep()) return in.error(msg::kExpressionTooDeep);
+  DepthGuard depth(in);
+  if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
   if (min <= Prec::Range && peek_range_op(in)) return read_prefix_range(in, rules);
   if (Result<void> lhs = read_operand(in, rules); !lhs) return lhs;
   const ExprRules operand_rules{rules.struct_literal, false};
@@ -132,8 +117,8 @@ bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
       break;
   }
   const std::string_view glued = peek_glued_punct(in);
-  for (std::string_view start : {"-", "!", "*", "&", "&&", "|", "||", "..", "..=", "<", "<<",
-                                 "::", "#", "'"}) {
+  for (std::string_view start :
+       {"-", "!", "*", "&", "&&", "|", "||", "..", "..=", "<", "<<", "::", "#", "'"}) {
     if (glued == start) return true;
   }
   return false;

@@ -1,8 +1,9 @@
 // Passing over the paths, types and patterns inside expressions.
 #include "syntax/expr_embedded.h"
 
-#include "syntax/expr_messages.h"
 #include "syntax/expr_tokens.h"
+#include "syntax/messages.h"
+#include "syntax/pat.h"
 
 namespace quarn::syntax {
 
@@ -87,26 +88,6 @@ Result<void> skip_bare_fn_type(Cursor& in) {
   return skip_cast_type(in);
 }
 
-// Patterns end where their reader would stop: before `stop` at their top level.
-Result<void> skip_pattern_until(Cursor& in, bool (*stop)(const Cursor&)) {
-  Cursor start = in;
-  while (!in.at_end() && !stop(in)) {
-    if (in.peek().is_punct('<')) {
-      if (Result<void> args = skip_angle_brackets(in); !args) return args;
-    } else {
-      in.bump();
-    }
-  }
-  if (in.position() == start.position()) return in.error(msg::kExpectedPattern);
-  return Result<void>::ok();
-}
-
-bool ends_param_pattern(const Cursor& in) {
-  return at_glued(in, ",") || at_glued(in, ":") || (!in.at_end() && in.peek().is_punct('|'));
-}
-
-bool ends_pattern(const Cursor& in) { return at_glued(in, "=") || at_keyword(in, "in"); }
-
 }  // namespace
 
 bool peek_path_start(const Cursor& in) {
@@ -173,8 +154,16 @@ Result<void> skip_param_type(Cursor& in) { return skip_cast_type(in); }
 
 Result<void> skip_return_type(Cursor& in) { return skip_cast_type(in); }
 
-Result<void> skip_param_pattern(Cursor& in) { return skip_pattern_until(in, ends_param_pattern); }
+Result<void> skip_param_pattern(Cursor& in) {
+  Result<Pat> pattern = read_single_pattern(in);
+  if (!pattern) return pattern.take_error();
+  return Result<void>::ok();
+}
 
-Result<void> skip_pattern(Cursor& in) { return skip_pattern_until(in, ends_pattern); }
+Result<void> skip_pattern(Cursor& in) {
+  Result<Pat> pattern = read_pattern(in);
+  if (!pattern) return pattern.take_error();
+  return Result<void>::ok();
+}
 
 }  // namespace quarn::syntax

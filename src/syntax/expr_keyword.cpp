@@ -1,9 +1,9 @@
 // Expressions led by a keyword or a label: blocks, `if`, `match`, loops, closures and jumps.
 // Their blocks are skipped whole: only what decides where the expression ends is read.
 #include "syntax/expr_embedded.h"
-#include "syntax/expr_messages.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
+#include "syntax/messages.h"
 
 namespace quarn::syntax {
 

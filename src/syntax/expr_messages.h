@@ -8,7 +8,6 @@ namespace quarn::msg {
 inline constexpr std::string_view kExpectedExpression = "expected an expression";
 inline constexpr std::string_view kAttributeInAttribute =
     "unexpected attribute inside of attribute";
-inline constexpr std::string_view kExpressionTooDeep = "expression nested too deeply";
 inline constexpr std::string_view kChainedComparison = "comparison operators cannot be chained";
 inline constexpr std::string_view kExpectedBlock = "expected curly braces";
 inline constexpr std::string_view kExpectedComma = "expected `,`";
@@ -17,7 +16,6 @@ inline constexpr std::string_view kExpectedEquals = "expected `=`";
 inline constexpr std::string_view kExpectedIn = "expected `in`";
 inline constexpr std::string_view kExpectedBar = "expected `|`";
 inline constexpr std::string_view kExpectedCallParens = "expected `(`";
-inline constexpr std::string_view kExpectedPattern = "expected a pattern";
 inline constexpr std::string_view kExpectedType = "expected a type";
 inline constexpr std::string_view kExpectedFieldName = "expected a field name or tuple index";
 inline constexpr std::string_view kExpectedMacroDelimiter = "expected `(`, `[` or `{`";

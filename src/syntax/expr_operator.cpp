@@ -19,14 +19,14 @@ struct BinaryOpRank {
 };
 
 constexpr std::array<BinaryOpRank, 31> kBinaryOpRanks = {{
-    {"=", Prec::Assign},    {"+=", Prec::Assign},   {"-=", Prec::Assign},  {"*=", Prec::Assign},
-    {"/=", Prec::Assign},   {"%=", Prec::Assign},   {"^=", Prec::Assign},  {"&=", Prec::Assign},
-    {"|=", Prec::Assign},   {"<<=", Prec::Assign},  {">>=", Prec::Assign}, {"..", Prec::Range},
-    {"..=", Prec::Range},   {"||", Prec::Or},       {"&&", Prec::And},     {"==", Prec::Compare},
-    {"!=", Prec::Compare},  {"<", Prec::Compare},   {">", Prec::Compare},  {"<=", Prec::Compare},
-    {">=", Prec::Compare},  {"|", Prec::BitOr},     {"^", Prec::BitXor},   {"&", Prec::BitAnd},
-    {"<<", Prec::Shift},    {">>", Prec::Shift},    {"+", Prec::Sum},      {"-", Prec::Sum},
-    {"*", Prec::Product},   {"/", Prec::Product},   {"%", Prec::Product},
+    {"=", Prec::Assign},   {"+=", Prec::Assign},  {"-=", Prec::Assign},  {"*=", Prec::Assign},
+    {"/=", Prec::Assign},  {"%=", Prec::Assign},  {"^=", Prec::Assign},  {"&=", Prec::Assign},
+    {"|=", Prec::Assign},  {"<<=", Prec::Assign}, {">>=", Prec::Assign}, {"..", Prec::Range},
+    {"..=", Prec::Range},  {"||", Prec::Or},      {"&&", Prec::And},     {"==", Prec::Compare},
+    {"!=", Prec::Compare}, {"<", Prec::Compare},  {">", Prec::Compare},  {"<=", Prec::Compare},
+    {">=", Prec::Compare}, {"|", Prec::BitOr},    {"^", Prec::BitXor},   {"&", Prec::BitAnd},
+    {"<<", Prec::Shift},   {">>", Prec::Shift},   {"+", Prec::Sum},      {"-", Prec::Sum},
+    {"*", Prec::Product},  {"/", Prec::Product},  {"%", Prec::Product},
 }};
 
 // Up to three characters of joint puncts starting at the cursor.

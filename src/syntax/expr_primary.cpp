@@ -1,9 +1,9 @@
 // Primary expressions and their postfix operators: literals, groups, paths, struct
 // literals, macro invocations, calls, indexing, fields, methods, `.await` and `?`.
 #include "syntax/expr_embedded.h"
-#include "syntax/expr_messages.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
+#include "syntax/messages.h"
 
 namespace quarn::syntax {
 
@@ -65,7 +65,8 @@ Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
         in.bump();
         return Result<void>::ok();
       }
-      if (is_strict_or_reserved_keyword(tree) && !peek_path_start(in)) return read_keyword_led(in, rules);
+      if (is_strict_or_reserved_keyword(tree) && !peek_path_start(in))
+        return read_keyword_led(in, rules);
       return read_path_led(in, rules);
     case TokenKind::Punct:
       break;
@@ -100,7 +101,8 @@ Result<void> ExprReader::read_postfix(Cursor& in) {
     if (at_glued(in, "?")) {
       in.bump();
     } else if (at_group(in, Delimiter::Parenthesis)) {
-      if (Result<void> call = read_inside_group(in, [this](Cursor& args) { return read_list(args); });
+      if (Result<void> call =
+              read_inside_group(in, [this](Cursor& args) { return read_list(args); });
           !call) {
         return call;
       }

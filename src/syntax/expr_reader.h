@@ -2,8 +2,6 @@
 // the keyword-led forms. Each part advances past what it read or returns the error.
 #pragma once
 
-#include <cstddef>
-
 #include "syntax/cursor.h"
 #include "syntax/expr_operator.h"
 #include "token/error.h"
@@ -16,7 +14,8 @@ struct ExprRules {
   bool let_operand = false;    // `if let p = e && f {}`: `let` leads an operand
 };
 
-// One reading of an expression; its depth counts the frames of the recursion.
+// The parts of the expression reader, members so that its files share them unexported.
+// Their recursion is counted on the cursors they read from.
 class ExprReader {
  public:
   // A whole expression, assignment included.
@@ -24,7 +23,7 @@ class ExprReader {
 
   // Operands joined by binary operators that bind at least as tightly as `min`; a range
   // ends the level, as ranges do not chain. Every recursion passes here, so the depth
-  // limit is checked here.
+  // guard stands here.
   Result<void> read_binary(Cursor& in, Prec min, ExprRules rules);
 
   // Whether an expression can start at the cursor: how `return`, `break` and a range
@@ -61,8 +60,6 @@ class ExprReader {
   Result<void> read_closure_params(Cursor& in);
   Result<void> read_jump(Cursor& in, ExprRules rules);
   Result<void> read_async(Cursor& in, ExprRules rules);
-
-  size_t depth_ = 0;
 };
 
 }  // namespace quarn::syntax
