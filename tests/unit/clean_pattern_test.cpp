@@ -19,7 +19,7 @@ struct CleanCase {
   std::string_view cleaned;
 };
 
-const CleanCase kCleaned[] = {
+constexpr CleanCase kCleaned[] = {
     {"Ref", "ref x", "x"},
     {"Mut", "mut x", "x"},
     {"RefMut", "ref mut x", "x"},
@@ -76,7 +76,7 @@ struct InputCase {
 };
 
 // Read as one pattern, with nothing to remove where the cleaner looks.
-const InputCase kLeftAlone[] = {
+constexpr InputCase kLeftAlone[] = {
     {"Parenthesised", "(ref item)"},
     {"Box", "box ref x"},
     {"Wildcard", "_"},
@@ -91,7 +91,7 @@ const InputCase kLeftAlone[] = {
 };
 
 // Not one pattern: given back as received.
-const InputCase kUnread[] = {
+constexpr InputCase kUnread[] = {
     {"TopLevelAlternatives", "Ok(ref v) | Err(ref v)"},
     {"LeadingBar", "| ref v"},
     {"TrailingComma", "Some(ref x),"},

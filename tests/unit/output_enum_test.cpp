@@ -18,8 +18,12 @@ std::string expected_source(size_t branches, std::string_view mask) {
   std::string variants;
   for (size_t i = 0; i < branches; ++i) {
     const std::string name = "_" + std::to_string(i);
-    generics += (i > 0 ? " , " : " ") + name;
-    variants += name + " ( " + name + " ) , ";
+    generics += i > 0 ? " , " : " ";
+    generics += name;
+    variants += name;
+    variants += " ( ";
+    variants += name;
+    variants += " ) , ";
   }
   return "pub ( super ) enum Out <" + generics + " > { " + variants +
          "Disabled , } pub ( super ) type Mask = " + std::string(mask) + " ;";
@@ -48,7 +52,7 @@ struct OutputCase {
   std::string_view mask;
 };
 
-const OutputCase kOutputs[] = {
+constexpr OutputCase kOutputs[] = {
     {"NoBranches", 0, "u8"},
     {"OneBranch", 1, "u8"},
     {"ThreeBranches", 3, "u8"},
@@ -99,7 +103,7 @@ struct CountCase {
   size_t branches;
 };
 
-const CountCase kCounts[] = {
+constexpr CountCase kCounts[] = {
     {"Underscores", "(_ _ _)", 3},
     {"BracketsOfNames", "[first second third]", 3},
     {"BracesOfLiteralPunctAndGroup", "{1, (x y z)}", 3},
@@ -150,31 +154,36 @@ TEST(OutputEnum, NeverEntersTheBranchTrees) {
 
 struct PanicCase {
   std::string_view name;
-  std::string source;
-  std::string_view message;
+  std::string_view source;
 };
 
-const PanicCase kPanics[] = {
-    {"EmptyInput", "", "unexpected macro input"},
-    {"IdentifierBeforeTheGroup", "branches (_ _)", "unexpected macro input"},
-    {"Literal", "3", "unexpected macro input"},
-    {"Punct", "+ (_)", "unexpected macro input"},
-    {"SixtyFiveBranches", branch_group(65), "up to 64 branches supported"},
-    {"ManyBranches", branch_group(1000), "up to 64 branches supported"},
+constexpr PanicCase kPanics[] = {
+    {"EmptyInput", ""},
+    {"IdentifierBeforeTheGroup", "branches (_ _)"},
+    {"Literal", "3"},
+    {"Punct", "+ (_)"},
 };
 
 class PanicTest : public ::testing::TestWithParam<PanicCase> {};
 
-TEST_P(PanicTest, PanicsWithItsMessageAndEmitsNothing) {
-  const PanicCase& c = GetParam();
-  Fixture fx(c.source);
+TEST_P(PanicTest, PanicsWhenTheInputDoesNotStartWithAGroup) {
+  Fixture fx(GetParam().source);
   Expansion out = declare_output_enum(fx.ctx(), fx.tokens());
-  EXPECT_EQ(out.panic, c.message);
+  EXPECT_EQ(out.panic, "unexpected macro input");
   EXPECT_TRUE(out.tokens.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Select, PanicTest, ::testing::ValuesIn(kPanics),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputEnum, PanicsPastSixtyFourBranches) {
+  for (size_t branches : {65, 1000}) {
+    Fixture fx(branch_group(branches));
+    Expansion out = declare_output_enum(fx.ctx(), fx.tokens());
+    EXPECT_EQ(out.panic, "up to 64 branches supported") << branches;
+    EXPECT_TRUE(out.tokens.empty()) << branches;
+  }
+}
 
 }  // namespace
 }  // namespace quarn::select

@@ -104,7 +104,7 @@ struct ReadCase {
   std::string_view shape;
 };
 
-const ReadCase kBindings[] = {
+constexpr ReadCase kBindings[] = {
     {"Name", "x", "ident"},
     {"RawName", "r#type", "ident"},
     {"Ref", "ref x", "ref ident"},
@@ -121,7 +121,7 @@ const ReadCase kBindings[] = {
     {"ReferenceToLiteral", "&-1", "&literal"},
 };
 
-const ReadCase kCompounds[] = {
+constexpr ReadCase kCompounds[] = {
     {"TopLevelAlternatives", "Ok(v) | Err(v)", "or(tuple_struct(ident) | tuple_struct(ident))"},
     {"LeadingBar", "| A | B", "or(| ident | ident)"},
     {"LeadingBarAlone", "| A", "or(| ident)"},
@@ -150,7 +150,7 @@ const ReadCase kCompounds[] = {
     {"EmptySlice", "[]", "slice()"},
 };
 
-const ReadCase kLeaves[] = {
+constexpr ReadCase kLeaves[] = {
     {"Wildcard", "_", "wild"},
     {"Rest", "..", "rest"},
     {"Integer", "1", "literal"},
@@ -212,7 +212,7 @@ struct StopCase {
 };
 
 // A pattern ends before what cannot continue it, which the caller judges.
-const StopCase kStops[] = {
+constexpr StopCase kStops[] = {
     {"TypeAscription", "mut x: u8", ":"},
     {"MatchArrow", "Some(x) => 1", "="},
     {"Comma", "a, b", ","},
@@ -241,7 +241,7 @@ struct ErrorCase {
   std::string_view points_at;
 };
 
-const ErrorCase kErrors[] = {
+constexpr ErrorCase kErrors[] = {
     {"Empty", "", "unexpected end of input, expected a pattern", "<call site>"},
     {"Keyword", "fn", "expected a pattern", "fn"},
     {"Punct", "= x", "expected a pattern", "="},
@@ -280,7 +280,7 @@ TEST_P(ErrorTest, ReportsMessageAtToken) {
 INSTANTIATE_TEST_SUITE_P(Pattern, ErrorTest, ::testing::ValuesIn(kErrors), case_name);
 
 // The single-pattern entry refuses what a `match` arm would take at its top level.
-const ErrorCase kSingleErrors[] = {
+constexpr ErrorCase kSingleErrors[] = {
     {"Alternatives", "A | B", "unexpected token", "|"},
     {"LeadingBar", "| A", "expected a pattern", "|"},
     {"TypeAscription", "mut x: u8", "unexpected token", ":"},
@@ -302,7 +302,7 @@ TEST_P(SingleErrorTest, RefusesTheWholeInput) {
 
 INSTANTIATE_TEST_SUITE_P(Pattern, SingleErrorTest, ::testing::ValuesIn(kSingleErrors), case_name);
 
-const ReadCase kSingles[] = {
+constexpr ReadCase kSingles[] = {
     {"Binding", "ref mut x", "ref mut ident"},
     {"AlternativesInParens", "(A | B)", "paren(or(ident | ident))"},
     {"AlternativesInTupleStruct", "Some(A | B)", "tuple_struct(or(ident | ident))"},
@@ -423,7 +423,7 @@ struct DepthCase {
   std::string_view close;
 };
 
-const DepthCase kDepths[] = {
+constexpr DepthCase kDepths[] = {
     {"Parentheses", "(", ")"},  {"TupleStructs", "Some(", ")"}, {"Slices", "[", "]"},
     {"References", "&", ""},    {"Subpatterns", "x @ ", ""},    {"Boxes", "box ", ""},
     {"Fields", "S { a: ", "}"},
