@@ -45,7 +45,7 @@ bool is_pattern_keyword(std::string_view text) {
 }
 
 // `self::x`, `Self::X`, `super::x`, `crate::x`: keywords that start a path.
-bool is_path_keyword(const TokenTree& tree) {
+bool is_pattern_path_keyword(const TokenTree& tree) {
   return tree.is_ident("self") || tree.is_ident("Self") || tree.is_ident("super") ||
          tree.is_ident("crate");
 }
@@ -83,10 +83,11 @@ void take_trees(Cursor& in, size_t count, TokenStream& out) {
   for (size_t i = 0; i < count; ++i) out.push_back(in.next());
 }
 
-bool peek_path_start(const Cursor& in) {
+bool peek_pattern_path(const Cursor& in) {
   if (in.at_end()) return false;
   const TokenTree& tree = in.peek();
-  return is_binding_name(tree) || is_path_keyword(tree) || tree.is_punct('<') || peek_path_sep(in);
+  return is_binding_name(tree) || is_pattern_path_keyword(tree) || tree.is_punct('<') ||
+         peek_path_sep(in);
 }
 
 bool peek_negative_literal(const Cursor& in) {
@@ -100,7 +101,7 @@ bool peek_range_bound(const Cursor& in) {
   if (in.at_end()) return false;
   const TokenTree& tree = in.peek();
   return tree.is_literal() || tree.is_group(Delimiter::None) || peek_negative_literal(in) ||
-         peek_path_start(in);
+         peek_pattern_path(in);
 }
 
 Result<void> expect_pattern_end(const Cursor& in) {
@@ -134,7 +135,7 @@ Result<TokenStream> read_pattern_path(Cursor& in) {
     take_trees(in, 2, path);
   }
   while (true) {
-    if (in.at_end() || !(is_binding_name(in.peek()) || is_path_keyword(in.peek()))) {
+    if (in.at_end() || !(is_binding_name(in.peek()) || is_pattern_path_keyword(in.peek()))) {
       return in.error(kExpectedIdentifierText);
     }
     path.push_back(in.next());
@@ -249,7 +250,7 @@ Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
   if (first.is_ident("_")) return tokens_pat(PatTokensKind::Wild, TokenStream{in.next()});
   if (first.is_ident("ref") || first.is_ident("mut")) return read_binding(in);
   if (first.is_ident("box") || first.is_ident("const")) return read_keyword_led(in);
-  if (peek_path_start(in)) return read_path_led(in, place);
+  if (peek_pattern_path(in)) return read_path_led(in, place);
   return in.error(kExpectedPatternText);
 }
 
