@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "select/messages.h"
 #include "token/quote.h"
 
 namespace quarn::select {
 namespace {
 
 constexpr size_t kMaxBranches = 64;
-constexpr std::string_view kUnexpectedMacroInput = "unexpected macro input";
-constexpr std::string_view kTooManyBranches = "up to 64 branches supported";
 
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
 std::string_view mask_type(size_t branches) {
@@ -49,10 +48,10 @@ void quote_mask(Quote& out, size_t branches) {
 
 Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   if (input.empty() || !input.front().is_group()) {
-    return Expansion::panicking(std::string(kUnexpectedMacroInput));
+    return Expansion::panicking(std::string(msg::kUnexpectedMacroInput));
   }
   const size_t branches = ctx.contents(input.front()).size();
-  if (branches > kMaxBranches) return Expansion::panicking(std::string(kTooManyBranches));
+  if (branches > kMaxBranches) return Expansion::panicking(std::string(msg::kTooManyBranches));
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));

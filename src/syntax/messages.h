@@ -35,6 +35,13 @@ inline constexpr std::string_view kVariadicNotLast =
     "`...` must be the last argument of a C-variadic function";
 inline constexpr std::string_view kNestedTooDeeply = "syntax nested too deeply";
 
+// Patterns.
+inline constexpr std::string_view kExpectedPattern = "expected a pattern";
+inline constexpr std::string_view kPatternTooDeep = "pattern nested too deeply";
+inline constexpr std::string_view kRangeWithNoEnd = "inclusive range with no end";
+inline constexpr std::string_view kRestNotLast =
+    "`..` must be at the end and cannot have a trailing comma";
+
 // What a Lookahead names when nothing it tried matched; each {name} is a token in backticks
 // or a kind of token ("identifier").
 inline constexpr std::string_view kExpectedOne = "expected {name}";

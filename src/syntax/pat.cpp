@@ -5,21 +5,14 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/messages.h"
+
 namespace quarn::syntax {
 namespace {
 
-constexpr size_t kMaxPatternDepth = 128;
-
-constexpr std::string_view kExpectedPatternText = "expected a pattern";
-constexpr std::string_view kPatternTooDeep = "pattern nested too deeply";
-constexpr std::string_view kExpectedIdentifierText = "expected identifier";
-constexpr std::string_view kExpectedCommaText = "expected `,`";
+// Until paths are read by the path reader.
 constexpr std::string_view kExpectedCloseAngle = "expected `>`";
-constexpr std::string_view kUnexpectedTokenText = "unexpected token";
-constexpr std::string_view kRangeWithNoEnd = "inclusive range with no end";
-constexpr std::string_view kRestNotLast =
-    "`..` must be at the end and cannot have a trailing comma";
-constexpr std::string_view kExpectedConstBlock = "expected curly braces";
+constexpr std::string_view kExpectedPathSep = "expected `::`";
 
 // Where a pattern stands decides what it may hold and how an invisible group around it
 // prints.
@@ -106,7 +99,7 @@ bool peek_range_bound(const Cursor& in) {
 
 Result<void> expect_pattern_end(const Cursor& in) {
   if (in.at_end()) return Result<void>::ok();
-  return in.error(kUnexpectedTokenText);
+  return in.error(msg::kUnexpectedToken);
 }
 
 // `<...>` at the cursor, whole: nested brackets counted, the `>` of `->` is no closer.
@@ -129,14 +122,14 @@ Result<TokenStream> read_pattern_path(Cursor& in) {
   TokenStream path;
   if (!in.at_end() && in.peek().is_punct('<')) {
     if (Result<void> qself = read_angle_args(in, path); !qself) return qself.take_error();
-    if (!peek_path_sep(in)) return in.error("expected `::`");
+    if (!peek_path_sep(in)) return in.error(kExpectedPathSep);
     take_trees(in, 2, path);
   } else if (peek_path_sep(in)) {
     take_trees(in, 2, path);
   }
   while (true) {
     if (in.at_end() || !(is_binding_name(in.peek()) || is_pattern_path_keyword(in.peek()))) {
-      return in.error(kExpectedIdentifierText);
+      return in.error(msg::kExpectedIdentifier);
     }
     path.push_back(in.next());
     if (!peek_path_sep(in)) return path;
@@ -173,25 +166,13 @@ bool is_path_pat(const Pat& pat) {
          (tokens != nullptr && tokens->kind == PatTokensKind::Path);
 }
 
+// The readers of the pattern kinds, calling one another; the depth lives on the cursor.
 class PatReader {
  public:
   Result<Pat> read_pattern(Cursor& in);
   Result<Pat> read_no_top_alt(Cursor& in, PatPlace place);
 
  private:
-  // Counts the frames of the recursion, which passes through read_no_top_alt.
-  class Depth {
-   public:
-    explicit Depth(size_t& depth) : depth_(++depth) {}
-    ~Depth() { --depth_; }
-    Depth(const Depth&) = delete;
-    Depth& operator=(const Depth&) = delete;
-    bool too_deep() const { return depth_ > kMaxPatternDepth; }
-
-   private:
-    size_t& depth_;
-  };
-
   Result<Pat> read_kind(Cursor& in, PatPlace place);
   Result<Pat> read_through_group(Cursor& in, PatPlace place);
   Result<Pat> read_reference(Cursor& in);
@@ -208,8 +189,6 @@ class PatReader {
   Result<PatList> read_list(Cursor& in);
   Result<Pat> read_range(TokenStream lower, Cursor& in);
   Result<TokenStream> read_range_bound(Cursor& in);
-
-  size_t depth_ = 0;
 };
 
 Result<Pat> PatReader::read_pattern(Cursor& in) {
@@ -230,13 +209,14 @@ Result<Pat> PatReader::read_pattern(Cursor& in) {
 }
 
 Result<Pat> PatReader::read_no_top_alt(Cursor& in, PatPlace place) {
-  const Depth depth(depth_);
-  if (depth.too_deep()) return in.error(kPatternTooDeep);
+  // Every recursion of the reader passes here, so the depth is counted here.
+  const DepthGuard depth(in);
+  if (depth.too_deep()) return in.error(msg::kPatternTooDeep);
   return read_kind(in, place);
 }
 
 Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
-  if (in.at_end()) return in.error(kExpectedPatternText);
+  if (in.at_end()) return in.error(msg::kExpectedPattern);
   const TokenTree& first = in.peek();
   if (first.is_group(Delimiter::None)) return read_through_group(in, place);
   if (first.is_group(Delimiter::Parenthesis)) return read_parenthesized(in);
@@ -251,7 +231,7 @@ Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
   if (first.is_ident("ref") || first.is_ident("mut")) return read_binding(in);
   if (first.is_ident("box") || first.is_ident("const")) return read_keyword_led(in);
   if (peek_pattern_path(in)) return read_path_led(in, place);
-  return in.error(kExpectedPatternText);
+  return in.error(msg::kExpectedPattern);
 }
 
 // The pattern inside an invisible group (how a macro passes a `$p:pat`), printed without
@@ -293,7 +273,7 @@ Result<Pat> PatReader::read_binding(Cursor& in) {
   PatIdent ident{std::nullopt, std::nullopt, TokenTree{}, std::nullopt, nullptr};
   if (in.peek().is_ident("ref")) ident.ref_kw = in.next();
   if (!in.at_end() && in.peek().is_ident("mut")) ident.mut_kw = in.next();
-  if (in.at_end() || !is_binding_name(in.peek())) return in.error(kExpectedIdentifierText);
+  if (in.at_end() || !is_binding_name(in.peek())) return in.error(msg::kExpectedIdentifier);
   ident.name = in.next();
   if (!in.at_end() && in.peek().is_punct('@')) {
     ident.at = in.next();
@@ -307,11 +287,12 @@ Result<Pat> PatReader::read_binding(Cursor& in) {
 // `..` alone, `..=hi`, or `..hi`.
 Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
   const std::string_view dots = peek_dots(in);
-  if (dots == "...") return in.error(kExpectedPatternText);
+  if (dots == "...") return in.error(msg::kExpectedPattern);
   TokenStream tokens;
   take_trees(in, dots.size(), tokens);
   if (dots == ".." && !peek_range_bound(in)) return tokens_pat(PatTokensKind::Rest, tokens);
-  if (!peek_range_bound(in)) return Error::at(tokens.front().span, std::string(kRangeWithNoEnd));
+  if (!peek_range_bound(in))
+    return Error::at(tokens.front().span, std::string(msg::kRangeWithNoEnd));
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
   tokens.insert(tokens.end(), upper->begin(), upper->end());
@@ -335,7 +316,7 @@ Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
   take_trees(in, dots.size(), lower);
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatTokensKind::Range, std::move(lower));
-    return Error::at(op, std::string(kRangeWithNoEnd));
+    return Error::at(op, std::string(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
@@ -347,10 +328,10 @@ Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
 Result<TokenStream> PatReader::read_range_bound(Cursor& in) {
   const TokenTree& first = in.peek();
   if (first.is_group(Delimiter::None)) {
-    const Depth depth(depth_);
-    if (depth.too_deep()) return in.error(kPatternTooDeep);
+    const DepthGuard depth(in);
+    if (depth.too_deep()) return in.error(msg::kPatternTooDeep);
     GroupCursor group = in.enter();
-    if (!peek_range_bound(group.inside)) return group.inside.error(kExpectedPatternText);
+    if (!peek_range_bound(group.inside)) return group.inside.error(msg::kExpectedPattern);
     Result<TokenStream> inner = read_range_bound(group.inside);
     if (!inner) return inner;
     if (Result<void> end = expect_pattern_end(group.inside); !end) return end.take_error();
@@ -394,7 +375,7 @@ Result<PatList> PatReader::read_list(Cursor& in) {
     if (!elem) return elem.take_error();
     list.elems.push_back(std::move(*elem));
     if (items.at_end()) break;
-    if (!items.peek().is_punct(',')) return items.error(kExpectedCommaText);
+    if (!items.peek().is_punct(',')) return items.error(msg::kExpectedComma);
     list.commas.push_back(items.next());
   }
   in = group.after;
@@ -406,7 +387,7 @@ Result<Pat> PatReader::read_keyword_led(Cursor& in) {
   const Cursor start = in;
   const TokenTree& keyword = in.next();
   if (keyword.is_ident("const")) {
-    if (in.at_end() || !in.peek().is_group(Delimiter::Brace)) return in.error(kExpectedConstBlock);
+    if (in.at_end() || !in.peek().is_group(Delimiter::Brace)) return in.error(msg::kExpectedBlock);
     in.bump();
     return tokens_pat(PatTokensKind::Const, in.since(start));
   }
@@ -466,14 +447,14 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
     if (peek_dots(fields) == "..") {
       pat.rest = std::move(attrs);
       take_trees(fields, 2, pat.rest);
-      if (!fields.at_end()) return fields.error(kRestNotLast);
+      if (!fields.at_end()) return fields.error(msg::kRestNotLast);
       break;
     }
     Result<FieldPat> field = read_field(fields);
     if (!field) return field.take_error();
     field->attrs = std::move(attrs);
     if (!fields.at_end()) {
-      if (!fields.peek().is_punct(',')) return fields.error(kExpectedCommaText);
+      if (!fields.peek().is_punct(',')) return fields.error(msg::kExpectedComma);
       field->comma = fields.next();
     }
     pat.fields.push_back(std::move(*field));
@@ -500,13 +481,13 @@ Result<FieldPat> PatReader::read_field(Cursor& fields) {
   const bool marked =
       !fields.at_end() && (fields.peek().is_ident("ref") || fields.peek().is_ident("mut"));
   if (!marked && (fields.at_end() || !is_binding_name(fields.peek()))) {
-    return fields.error(kExpectedIdentifierText);
+    return fields.error(msg::kExpectedIdentifier);
   }
   PatIdent ident{std::nullopt, std::nullopt, TokenTree{}, std::nullopt, nullptr};
   if (fields.peek().is_ident("ref")) ident.ref_kw = fields.next();
   if (!fields.at_end() && fields.peek().is_ident("mut")) ident.mut_kw = fields.next();
   if (fields.at_end() || !is_binding_name(fields.peek()))
-    return fields.error(kExpectedIdentifierText);
+    return fields.error(msg::kExpectedIdentifier);
   ident.name = fields.next();
   field.pat = std::make_unique<Pat>(Pat{std::move(ident)});
   return field;
