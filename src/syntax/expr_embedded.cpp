@@ -123,6 +123,8 @@ Result<void> skip_turbofish(Cursor& in) {
 }
 
 Result<void> skip_cast_type(Cursor& in) {
+  DepthGuard depth(in);
+  if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
   for (;;) {
     if (at_glued(in, "&") || at_glued(in, "&&")) {
       bump_trees(in, at_glued(in, "&&") ? 2 : 1);

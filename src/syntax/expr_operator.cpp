@@ -44,9 +44,10 @@ size_t joint_punct_run(const Cursor& in, std::array<char, 3>& chars) {
 }  // namespace
 
 std::string_view peek_glued_punct(const Cursor& in) {
+  if (in.at_end() || !in.peek().is_punct()) return {};
+  if (in.peek().spacing() == Spacing::Alone) return in.peek().text;
   std::array<char, 3> chars{};
   const size_t count = joint_punct_run(in, chars);
-  if (count == 0) return {};
   const std::string_view run(chars.data(), count);
   for (std::string_view glued : kGluedOperatorPuncts) {
     if (run.substr(0, glued.size()) == glued) return glued;

@@ -98,26 +98,22 @@ Result<void> ExprReader::read_path_led(Cursor& in, ExprRules rules) {
 
 Result<void> ExprReader::read_postfix(Cursor& in) {
   for (;;) {
-    if (at_glued(in, "?")) {
+    if (in.at_end()) return Result<void>::ok();
+    const TokenTree& tree = in.peek();
+    Result<void> step = Result<void>::ok();
+    if (tree.is_group(Delimiter::Parenthesis)) {
+      step = read_inside_group(in, [this](Cursor& args) { return read_list(args); });
+    } else if (tree.is_group(Delimiter::Bracket)) {
+      step = read_inside_group(in, [this](Cursor& inside) { return read_index(inside); });
+    } else if (tree.is_punct('?')) {
       in.bump();
-    } else if (at_group(in, Delimiter::Parenthesis)) {
-      if (Result<void> call =
-              read_inside_group(in, [this](Cursor& args) { return read_list(args); });
-          !call) {
-        return call;
-      }
-    } else if (at_group(in, Delimiter::Bracket)) {
-      if (Result<void> index =
-              read_inside_group(in, [this](Cursor& inside) { return read_index(inside); });
-          !index) {
-        return index;
-      }
     } else if (at_glued(in, ".")) {
       in.bump();
-      if (Result<void> member = read_field_or_method(in); !member) return member;
+      step = read_field_or_method(in);
     } else {
       return Result<void>::ok();
     }
+    if (!step) return step;
   }
 }
 

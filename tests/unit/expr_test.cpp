@@ -112,6 +112,7 @@ const ExprEndCase kPostfix[] = {
     {"Await", "f().await?", "", false},
     {"Try", "a?.b?", "", false},
     {"LiteralMethod", "1.0.max(2.0)", "", false},
+    {"IntegerMethod", "1.max(2)", "", false},
     {"MacroParens", "format!(\"{}\", x).len()", "", false},
     {"MacroBrackets", "vec![1, 2, 3]", "", false},
     {"MacroBraces", "m! { anything at all ; }", "", false},
@@ -385,6 +386,7 @@ TEST(ExprTest, InvisibleGroupIsOneWholeOperand) {
 // a deeper stack than the limit allows.
 struct NestingCase {
   std::string_view name;
+  std::string_view lead;  // once, before everything
   std::string_view open;  // repeated before the core
   std::string_view core;
   std::string_view close;  // repeated after the core
@@ -393,20 +395,21 @@ struct NestingCase {
 };
 
 const NestingCase kNestings[] = {
-    {"ParensWithinLimit", "(", "x", ")", 200, true},
-    {"Parens", "(", "x", ")", 100000, false},
-    {"Brackets", "[", "x", "]", 100000, false},
-    {"Calls", "f(", "x", ")", 100000, false},
-    {"StructFields", "S { a: ", "x", " }", 100000, false},
-    {"Assignments", "a = ", "x", "", 100000, false},
-    {"Closures", "|| ", "x", "", 100000, false},
-    {"Returns", "return ", "x", "", 100000, false},
-    {"IfConditions", "if ", "x", " {}", 100000, false},
-    {"Prefixes", "- ! * & ", "x", "", 100000, true},
-    {"Postfixes", "", "x", ".a? [0] ()", 100000, true},
-    {"Sums", "", "x", " + 1", 100000, true},
-    {"ElseIfs", "", "if a {}", " else if b {}", 100000, true},
-    {"BlocksAreSkipped", "{", "x", "}", 100000, true},
+    {"ParensWithinLimit", "", "(", "x", ")", 200, true},
+    {"Parens", "", "(", "x", ")", 100000, false},
+    {"Brackets", "", "[", "x", "]", 100000, false},
+    {"Calls", "", "f(", "x", ")", 100000, false},
+    {"StructFields", "", "S { a: ", "x", " }", 100000, false},
+    {"Assignments", "", "a = ", "x", "", 100000, false},
+    {"Closures", "", "|| ", "x", "", 100000, false},
+    {"Returns", "", "return ", "x", "", 100000, false},
+    {"IfConditions", "", "if ", "x", " {}", 100000, false},
+    {"Prefixes", "", "- ! * & ", "x", "", 100000, true},
+    {"Postfixes", "", "", "x", ".a? [0] ()", 100000, true},
+    {"Sums", "", "", "x", " + 1", 100000, true},
+    {"ElseIfs", "", "", "if a {}", " else if b {}", 100000, true},
+    {"FnPointerCasts", "x as ", "fn() -> ", "u8", "", 100000, false},
+    {"BlocksAreSkipped", "", "{", "x", "}", 100000, true},
 };
 
 std::string repeat(std::string_view text, size_t times) {
@@ -420,8 +423,8 @@ class ExprNestingTest : public ::testing::TestWithParam<NestingCase> {};
 
 TEST_P(ExprNestingTest, ReadsOrRefusesWithoutCrashing) {
   const NestingCase& c = GetParam();
-  const std::string source =
-      repeat(c.open, c.times) + std::string(c.core) + repeat(c.close, c.times);
+  const std::string source = std::string(c.lead) + repeat(c.open, c.times) + std::string(c.core) +
+                             repeat(c.close, c.times);
   Fixture fx(source);
   Cursor in(fx.ctx(), fx.tokens());
   Result<Expr> expr = read_expr(in);
