@@ -1,4 +1,4 @@
-// The core alone, without rustc: the seam's decoding and encoding, in tokens per second.
+// The seam alone: decoding host levels, fetching groups, encoding output, in tokens per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -100,5 +100,3 @@ BENCHMARK(BM_EncodeStream)->Arg(100)->Arg(10'000);
 
 }  // namespace
 }  // namespace quarn
-
-BENCHMARK_MAIN();

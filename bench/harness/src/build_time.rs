@@ -7,11 +7,14 @@ use std::path::Path;
 use std::process::Command;
 use std::time::Instant;
 
+/// Median seconds of a clean build, or why it failed.
+pub type Figure = Result<f64, String>;
+
 pub struct Figures {
     pub jobs: usize,
-    /// Median seconds: (empty crate, quarn-macros), at `-j1` and at `-j{jobs}`.
-    pub serial: (f64, f64),
-    pub parallel: (f64, f64),
+    /// (empty crate, quarn-macros), at `-j1` and at `-j{jobs}`.
+    pub serial: (Figure, Figure),
+    pub parallel: (Figure, Figure),
 }
 
 pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
@@ -19,7 +22,7 @@ pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
     println!("4. Clean build, dev profile, median of {runs} runs (wall time of `cargo build`)");
     let ours = setup.root.join("Cargo.toml");
     let empty = setup.bench.join("Cargo.toml");
-    let time = |manifest: &Path, package: &str, jobs: usize| -> Result<f64, String> {
+    let time = |manifest: &Path, package: &str, jobs: usize| -> Figure {
         let samples = (0..runs)
             .map(|_| clean_build(manifest, package, &setup.work.join("clean"), jobs))
             .collect::<Result<Vec<f64>, String>>()?;
@@ -28,12 +31,12 @@ pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
     let figures = Figures {
         jobs,
         serial: (
-            time(&empty, "bench-empty", 1)?,
-            time(&ours, "quarn-macros", 1)?,
+            time(&empty, "bench-empty", 1),
+            time(&ours, "quarn-macros", 1),
         ),
         parallel: (
-            time(&empty, "bench-empty", jobs)?,
-            time(&ours, "quarn-macros", jobs)?,
+            time(&empty, "bench-empty", jobs),
+            time(&ours, "quarn-macros", jobs),
         ),
     };
     report::build(&figures);
@@ -62,10 +65,13 @@ fn clean_build(
         .map_err(|e| format!("running cargo: {e}"))?;
     let seconds = start.elapsed().as_secs_f64();
     if !output.status.success() {
-        return Err(format!(
-            "clean build of {package} failed:\n{}",
-            String::from_utf8_lossy(&output.stderr)
-        ));
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        let errors: Vec<&str> = stderr
+            .lines()
+            .filter(|line| line.contains("error"))
+            .take(2)
+            .collect();
+        return Err(errors.join(" / ").trim().to_owned());
     }
     Ok(seconds)
 }

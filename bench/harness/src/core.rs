@@ -8,20 +8,20 @@ pub fn run(setup: &Setup, repetitions: usize) -> Result<(), String> {
     println!(
         "3. The core alone (Google Benchmark, -O2 as shipped), median of {repetitions} repetitions"
     );
-    let build = setup.bench.join("../build/bench");
+    let build = &setup.cmake_build;
     let jobs = setup::build_jobs();
     run_tool(
         Command::new("cmake")
             .arg("-S")
             .arg(&setup.bench)
             .arg("-B")
-            .arg(&build)
+            .arg(build)
             .arg(format!("-DQUARN_ROOT={}", setup.root.display())),
     )?;
     run_tool(
         Command::new("cmake")
             .arg("--build")
-            .arg(&build)
+            .arg(build)
             .args(["--parallel", &jobs.to_string()]),
     )?;
     let binary = build.join("core_bench");
@@ -34,22 +34,25 @@ pub fn run(setup: &Setup, repetitions: usize) -> Result<(), String> {
         "--benchmark_report_aggregates_only=true".to_owned(),
         "--benchmark_min_time=0.2".to_owned(),
     ]))?;
-    println!("   {:<44} {:>14} {:>22}", "benchmark", "time", "throughput");
-    for line in output.lines().filter(|line| line.contains("_median")) {
-        let fields: Vec<&str> = line.split_whitespace().collect();
-        if let [name, time, unit, _cpu, _cpu_unit, _iterations, counters @ ..] = fields.as_slice() {
-            let name = name.trim_end_matches("_median");
-            let throughput: String = counters
-                .iter()
-                .filter_map(|c| c.strip_prefix("items_per_second="))
-                .map(|rate| {
-                    rate.trim_end_matches("/s")
-                        .replace('M', " M")
-                        .replace('G', " G")
-                        + " tokens/s"
-                })
-                .collect();
-            println!("   {name:<44} {time:>11} {unit} {throughput:>22}");
+    println!(
+        "   {:<28} {:>14} {:>20}  tokens read / in the item",
+        "benchmark", "time", "throughput"
+    );
+    let mut failed = Vec::new();
+    for line in output.lines() {
+        if let Some((name, error)) = line.split_once("ERROR OCCURRED:") {
+            // Each repetition reports the error again.
+            if failed.contains(&name) {
+                continue;
+            }
+            failed.push(name);
+            println!(
+                "   {:<28} not measured: {}",
+                name.trim(),
+                error.trim().trim_matches('\'')
+            );
+        } else if line.contains("_median") {
+            print_median(line);
         }
     }
     Ok(())
@@ -67,4 +70,28 @@ fn run_tool(command: &mut Command) -> Result<String, String> {
         ));
     }
     Ok(String::from_utf8_lossy(&output.stdout).into_owned())
+}
+
+/// `BM_X/10_median  2563 ns  2464 ns  5 item=1.2k items_per_second=202.9M/s read=60`
+fn print_median(line: &str) {
+    let fields: Vec<&str> = line.split_whitespace().collect();
+    let [name, time, unit, _cpu, _cpu_unit, _iterations, counters @ ..] = fields.as_slice() else {
+        return;
+    };
+    let counter = |key: &str| {
+        counters
+            .iter()
+            .find_map(|c| c.strip_prefix(key))
+            .unwrap_or("-")
+    };
+    let throughput = counter("items_per_second=").trim_end_matches("/s");
+    let tokens = match (counter("read="), counter("item=")) {
+        ("-", "-") => String::new(),
+        (read, item) => format!("{read} / {item}"),
+    };
+    println!(
+        "   {:<28} {time:>11} {unit} {:>20}  {tokens}",
+        name.trim_end_matches("_median"),
+        format!("{throughput} tokens/s")
+    );
 }

@@ -3,10 +3,16 @@
 use crate::measure::{self, Variant};
 use crate::report;
 use crate::rustc::Job;
-use crate::setup::Setup;
+use crate::setup::{Macros, Setup};
 use crate::suite::Suite;
 
-pub fn run(setup: &Setup, functions: usize, runs: usize, check: bool) -> Result<(), String> {
+pub fn run(
+    setup: &Setup,
+    macros: &Macros,
+    functions: usize,
+    runs: usize,
+    check: bool,
+) -> Result<(), String> {
     let suite = Suite::new(functions);
     println!("1. Expansion of one crate: {}", suite.describe());
     let annotated = setup.write("suite_annotated.rs", &suite.annotated())?;
@@ -17,7 +23,7 @@ pub fn run(setup: &Setup, functions: usize, runs: usize, check: bool) -> Result<
         test: true,
     };
     if check {
-        setup.externs.check(&hand_job, &setup.work)?;
+        macros.externs.check(&hand_job, &setup.work)?;
         println!("   the hand-written crate type-checks against the quarn runtime (rustc --test)");
     }
     let mut variants = vec![
@@ -29,18 +35,19 @@ pub fn run(setup: &Setup, functions: usize, runs: usize, check: bool) -> Result<
         Variant {
             name: "identity",
             source: annotated.clone(),
-            macros: Some(setup.identity.clone()),
+            macros: Some(macros.identity.clone()),
         },
         Variant {
             name: "walk",
             source: annotated.clone(),
-            macros: Some(setup.walk.clone()),
+            macros: Some(macros.walk.clone()),
         },
     ];
-    match &setup.ours {
+    match &macros.ours {
         Some(ours) => {
             compare(
                 setup,
+                macros,
                 &hand_job,
                 &Job {
                     source: &annotated,
@@ -56,7 +63,7 @@ pub fn run(setup: &Setup, functions: usize, runs: usize, check: bool) -> Result<
         }
         None => println!("   ours: quarn-macros has no `main`/`test` attributes yet; not measured"),
     }
-    let timings = measure::expansion(&setup.externs, &variants, true, runs)?;
+    let timings = measure::expansion(&macros.externs, &variants, true, runs)?;
     report::expansion(&timings, functions, runs);
     Ok(())
 }
@@ -64,9 +71,9 @@ pub fn run(setup: &Setup, functions: usize, runs: usize, check: bool) -> Result<
 /// Our expansion must print exactly as the hand-written one, but for where each test sits
 /// in its file (the descriptors the test harness makes record it, and the two files differ
 /// in layout).
-fn compare(setup: &Setup, hand: &Job, ours: &Job) -> Result<(), String> {
-    let expected = without_locations(&setup.externs.expanded(hand)?);
-    let actual = without_locations(&setup.externs.expanded(ours)?);
+fn compare(setup: &Setup, macros: &Macros, hand: &Job, ours: &Job) -> Result<(), String> {
+    let expected = without_locations(&macros.externs.expanded(hand)?);
+    let actual = without_locations(&macros.externs.expanded(ours)?);
     if expected != actual {
         let expected_path = setup.write("suite_hand.expanded.rs", &expected)?;
         let actual_path = setup.write("suite_ours.expanded.rs", &actual)?;

@@ -6,7 +6,7 @@ use crate::body::Returns;
 use crate::function::{Function, Kind, Options};
 use crate::measure::{self, Timing, Variant};
 use crate::report;
-use crate::setup::Setup;
+use crate::setup::{Macros, Setup};
 
 #[derive(Clone, Copy, PartialEq, Eq)]
 pub enum Shape {
@@ -78,7 +78,7 @@ fn function(shape: Shape, statements: usize) -> Function {
     }
 }
 
-pub fn run(setup: &Setup, sizes: &[usize], runs: usize) -> Result<(), String> {
+pub fn run(setup: &Setup, macros: &Macros, sizes: &[usize], runs: usize) -> Result<(), String> {
     println!("2. Growth: one `#[quarn_macros::main(flavor = \"current_thread\")]` function with a huge body");
     let mut rows = Vec::new();
     for shape in [Shape::Wide, Shape::Nested] {
@@ -103,22 +103,22 @@ pub fn run(setup: &Setup, sizes: &[usize], runs: usize) -> Result<(), String> {
                 Variant {
                     name: "identity",
                     source: annotated.clone(),
-                    macros: Some(setup.identity.clone()),
+                    macros: Some(macros.identity.clone()),
                 },
                 Variant {
                     name: "walk",
                     source: annotated.clone(),
-                    macros: Some(setup.walk.clone()),
+                    macros: Some(macros.walk.clone()),
                 },
             ];
-            if let Some(ours) = &setup.ours {
+            if let Some(ours) = &macros.ours {
                 variants.push(Variant {
                     name: "ours",
                     source: annotated,
                     macros: Some(ours.clone()),
                 });
             }
-            let timings = measure::expansion(&setup.externs, &variants, false, runs)?;
+            let timings = measure::expansion(&macros.externs, &variants, false, runs)?;
             rows.push(Row {
                 shape,
                 statements,

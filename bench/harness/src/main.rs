@@ -19,7 +19,7 @@ mod stats;
 mod suite;
 
 use options::Options;
-use setup::Setup;
+use setup::{Macros, Setup};
 
 fn main() {
     if let Err(message) = run() {
@@ -33,11 +33,20 @@ fn run() -> Result<(), String> {
     let setup = Setup::new(options.root.clone())?;
     let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
     println!("machine: {cores} cores, load average {}", load_average());
-    if options.wants(1) {
-        expansion::run(&setup, options.functions, options.runs, options.check)?;
-    }
-    if options.wants(2) {
-        growth::run(&setup, &options.sizes, options.runs)?;
+    if options.wants(1) || options.wants(2) {
+        let macros = Macros::build(&setup)?;
+        if options.wants(1) {
+            expansion::run(
+                &setup,
+                &macros,
+                options.functions,
+                options.runs,
+                options.check,
+            )?;
+        }
+        if options.wants(2) {
+            growth::run(&setup, &macros, &options.sizes, options.runs)?;
+        }
     }
     if options.wants(3) {
         core::run(&setup, options.runs)?;

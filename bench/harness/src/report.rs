@@ -1,7 +1,7 @@
 //! Printing the figures: tables of medians, the differences that isolate each macro's own
 //! cost, and the targets as ratios.
 
-use crate::build_time::Figures;
+use crate::build_time::{Figure, Figures};
 use crate::growth::{Row, Shape};
 use crate::measure::{delta, of, Timing};
 
@@ -124,28 +124,42 @@ pub fn growth(rows: &[Row], runs: usize) {
 
 pub fn build(figures: &Figures) {
     let jobs = figures.jobs;
+    let cell = |figure: &Figure| {
+        figure
+            .as_ref()
+            .map_or("failed".to_owned(), |s| format!("{s:.2} s"))
+    };
     println!(
         "   {:<20} {:>10} {:>10}",
         "crate",
         "-j1",
         format!("-j{jobs}")
     );
-    println!(
-        "   {:<20} {:>8.2} s {:>8.2} s",
-        "empty proc-macro", figures.serial.0, figures.parallel.0
+    for (name, serial, parallel) in [
+        ("empty proc-macro", &figures.serial.0, &figures.parallel.0),
+        ("quarn-macros", &figures.serial.1, &figures.parallel.1),
+    ] {
+        println!("   {name:<20} {:>10} {:>10}", cell(serial), cell(parallel));
+        for failure in [serial, parallel]
+            .into_iter()
+            .filter_map(|f| f.as_ref().err())
+        {
+            println!("     build failed: {failure}");
+        }
+    }
+    let target = |figure: &Figure, typical: f64, jobs: &str| {
+        if let Ok(seconds) = figure {
+            let ratio = seconds / typical;
+            println!(
+                "   target: under half a typical macro crate's clean build at {jobs}: {seconds:.2} s / {typical} s = {ratio:.2} [{}]",
+                verdict(ratio < 0.5)
+            );
+        }
+    };
+    target(
+        &figures.parallel.1,
+        TYPICAL_CLEAN_BUILD_S,
+        &format!("-j{jobs}"),
     );
-    println!(
-        "   {:<20} {:>8.2} s {:>8.2} s",
-        "quarn-macros", figures.serial.1, figures.parallel.1
-    );
-    let parallel = figures.parallel.1 / TYPICAL_CLEAN_BUILD_S;
-    let serial = figures.serial.1 / TYPICAL_CLEAN_BUILD_J1_S;
-    println!(
-        "   target: under half a typical macro crate's clean build: -j{jobs} {:.2} s / {TYPICAL_CLEAN_BUILD_S} s = {parallel:.2} [{}], \
-         -j1 {:.2} s / {TYPICAL_CLEAN_BUILD_J1_S} s = {serial:.2} [{}]",
-        figures.parallel.1,
-        verdict(parallel < 0.5),
-        figures.serial.1,
-        verdict(serial < 0.5)
-    );
+    target(&figures.serial.1, TYPICAL_CLEAN_BUILD_J1_S, "-j1");
 }

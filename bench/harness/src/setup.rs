@@ -1,4 +1,4 @@
-//! Where everything lives, and the macro crates built for the measurements.
+//! Where everything lives, and the macro crates built for the expansion measurements.
 
 use crate::cargo;
 use crate::rustc::{Externs, Job};
@@ -10,8 +10,15 @@ pub struct Setup {
     pub root: PathBuf,
     /// The benchmark's own workspace (the reference macro crates).
     pub bench: PathBuf,
-    /// Generated crates and compiler output: under the git-ignored target directory.
+    /// Where cargo and CMake build: `target/bench` and `build/bench` of the repository.
+    pub target: PathBuf,
+    pub cmake_build: PathBuf,
+    /// Generated crates and compiler output, under the git-ignored target directory.
     pub work: PathBuf,
+}
+
+/// The crates a generated crate is expanded against.
+pub struct Macros {
     pub externs: Externs,
     /// `None` while quarn-macros offers no `main` and `test` attributes yet.
     pub ours: Option<PathBuf>,
@@ -27,18 +34,38 @@ impl Setup {
         let target = repository.join("target/bench");
         let work = target.join("work");
         fs::create_dir_all(&work).map_err(|e| format!("{}: {e}", work.display()))?;
+        Ok(Setup {
+            root,
+            bench,
+            cmake_build: repository.join("build/bench"),
+            target,
+            work,
+        })
+    }
 
+    /// Writes a generated file into the work directory and gives its path.
+    pub fn write(&self, name: &str, text: &str) -> Result<PathBuf, String> {
+        let path = self.work.join(name);
+        fs::write(&path, text).map_err(|e| format!("{}: {e}", path.display()))?;
+        Ok(path)
+    }
+}
+
+impl Macros {
+    /// Builds quarn-macros with the runtime, and the reference macros, as users build proc
+    /// macros: in the dev profile.
+    pub fn build(setup: &Setup) -> Result<Macros, String> {
         eprintln!(
             "building quarn-macros, the quarn runtime and the reference macros (dev profile)..."
         );
         let main = cargo::build(
-            &root.join("Cargo.toml"),
-            &target,
+            &setup.root.join("Cargo.toml"),
+            &setup.target,
             &["quarn", "quarn-macros"],
         )?;
         let reference = cargo::build(
-            &bench.join("Cargo.toml"),
-            &target,
+            &setup.bench.join("Cargo.toml"),
+            &setup.target,
             &["bench-identity", "bench-walk"],
         )?;
         let runtime = main.file("quarn", ".rlib")?;
@@ -46,25 +73,22 @@ impl Setup {
             .parent()
             .ok_or("rlib outside a directory")?
             .to_path_buf();
-        let mut setup = Setup {
+        let mut macros = Macros {
             externs: Externs { runtime, deps },
             ours: None,
             identity: reference.file("bench_identity", ".so")?,
             walk: reference.file("bench_walk", ".so")?,
-            root,
-            bench,
-            work,
         };
         let ours = main.file("quarn_macros", ".so")?;
-        if setup.serves_entry_attributes(&ours)? {
-            setup.ours = Some(ours);
+        if macros.serves_entry_attributes(setup, &ours)? {
+            macros.ours = Some(ours);
         }
-        Ok(setup)
+        Ok(macros)
     }
 
     /// Whether `macros` has the `main` and `test` attributes: a tiny crate must expand.
-    fn serves_entry_attributes(&self, macros: &Path) -> Result<bool, String> {
-        let probe = self.write(
+    fn serves_entry_attributes(&self, setup: &Setup, macros: &Path) -> Result<bool, String> {
+        let probe = setup.write(
             "probe.rs",
             "#[quarn_macros::main]\nasync fn run() {}\n#[quarn_macros::test]\nasync fn check() {}\n",
         )?;
@@ -74,13 +98,6 @@ impl Setup {
             test: true,
         };
         Ok(self.externs.expanded(&job).is_ok())
-    }
-
-    /// Writes a generated file into the work directory and gives its path.
-    pub fn write(&self, name: &str, text: &str) -> Result<PathBuf, String> {
-        let path = self.work.join(name);
-        fs::write(&path, text).map_err(|e| format!("{}: {e}", path.display()))?;
-        Ok(path)
     }
 }
 
