@@ -1,0 +1,118 @@
+// The template builder: template tokens at the chosen span, interpolated trees as they are.
+#include "token/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture.h"
+#include "token/internal_error.h"
+
+namespace quarn {
+namespace {
+
+struct WordsCase {
+  std::string_view name;
+  std::string_view words;
+  std::string_view expected;  // as source text
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.words; }
+
+const WordsCase kWords[] = {
+    {"Idents", "pub fn main", "pub fn main"},
+    {"UnderscoreIdent", "_ _x", "_ _x"},
+    {"RawIdent", "r#type", "r#type"},
+    {"PathSeparatorIsJointThenAlone", ":: quarn :: runtime", "::quarn::runtime"},
+    {"OperatorWordIsJoint", "-> => ..=", "-> => ..="},
+    {"SeparateWordsAreAlone", "& & ! ;", "& & ! ;"},
+    {"ExtraSpaces", "  a   b  ", "a b"},
+    {"Empty", "", ""},
+};
+
+class QuoteWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(QuoteWordsTest, WritesTokensAtTheSpan) {
+  const WordsCase& c = GetParam();
+  Fixture fx("s");
+  const Span s = fx.span_of("s");
+  const TokenStream out = Quote(fx.ctx(), s).text(c.words).finish();
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, c.expected));
+  for (const std::string& text : fx.span_texts(out)) EXPECT_EQ(text, "s");
+}
+
+INSTANTIATE_TEST_SUITE_P(Quote, QuoteWordsTest, ::testing::ValuesIn(kWords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuoteTest, GroupTakesTheSpanCurrentWhenOpened) {
+  Fixture fx("outer inner");
+  const Span outer = fx.span_of("outer");
+  const Span inner = fx.span_of("inner");
+  const TokenStream out = Quote(fx.ctx(), outer)
+                              .text("f")
+                              .open(Delimiter::Parenthesis)
+                              .at(inner)
+                              .text("a ,")
+                              .open(Delimiter::Brace)
+                              .text("b")
+                              .close()
+                              .close()
+                              .text("c")
+                              .finish();
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, "f(a, {b}) c"));
+  EXPECT_EQ(fx.span_texts_deep(out), (std::vector<std::string>{"outer", "outer", "inner", "inner",
+                                                               "inner", "inner", "inner"}));
+  EXPECT_EQ(out[1].open, outer);
+  EXPECT_EQ(out[1].close, outer);
+}
+
+TEST(QuoteTest, InterpolatedTreesKeepTheirSpansAndContents) {
+  Fixture fx("x (y [z])");
+  const TokenStream out = Quote(fx.ctx(), kCallSite)
+                              .text("let")
+                              .tree(fx.tokens()[0])
+                              .text("=")
+                              .stream(fx.tokens())
+                              .text(";")
+                              .finish();
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, "let x = x (y [z]);"));
+  EXPECT_EQ(fx.span_texts(out), (std::vector<std::string>{"<call site>", "x", "<call site>", "x",
+                                                          "(y [z])", "<call site>"}));
+  EXPECT_EQ(out[4].stream, fx.tokens()[1].stream);
+  EXPECT_EQ(out[4].open, fx.tokens()[1].open);
+}
+
+TEST(QuoteTest, InvisibleGroupWrapsAnInterpolation) {
+  Fixture fx("a + b");
+  const TokenStream out = Quote(fx.ctx(), kCallSite)
+                              .open(Delimiter::None)
+                              .stream(fx.tokens())
+                              .close()
+                              .text("* c")
+                              .finish();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_TRUE(out[0].is_group(Delimiter::None));
+  EXPECT_TRUE(same_tokens(fx.ctx(), fx.ctx().contents(out[0]), "a + b"));
+}
+
+TEST(QuoteTest, DeepGroupsCloseWithoutRecursion) {
+  constexpr size_t kDepth = 100000;
+  Fixture fx("");
+  Quote quote(fx.ctx(), kCallSite);
+  for (size_t i = 0; i < kDepth; ++i) quote.open(Delimiter::Bracket);
+  for (size_t i = 0; i < kDepth; ++i) quote.close();
+  const TokenStream out = quote.finish();
+  EXPECT_EQ(fx.print(out), std::string(kDepth, '[') + std::string(kDepth, ']'));
+}
+
+// A template that breaks its own rules is an internal error, which becomes a panic.
+TEST(QuoteTest, MisusedTemplateIsAnInternalError) {
+  Fixture fx("");
+  EXPECT_THROW(Quote(fx.ctx(), kCallSite).close(), InternalError);
+  EXPECT_THROW(Quote(fx.ctx(), kCallSite).open(Delimiter::Brace).finish(), InternalError);
+  EXPECT_THROW(Quote(fx.ctx(), kCallSite).text("1"), InternalError);
+}
+
+}  // namespace
+}  // namespace quarn
