@@ -197,7 +197,24 @@ fn binding_modes_of_the_patterns_bind_as_written() {
         let nested = quarn::select! {
             Some(Ok(ref v) | Err(ref v)) = async { Some(Err::<u8, u8>(9)) } => *v,
         };
-        (pushed, counted, fields, sliced, nested)
+        let alternatives = quarn::select! {
+            Ok(ref mut text) | Err(ref mut text) = async { Err::<String, String>("e".into()) } => {
+                text.push('!');
+                text.clone()
+            }
+        };
+        let referenced = quarn::select! {
+            &(first, ref second) = async { &(7u8, 'x') } => (first, *second),
+        };
+        (
+            pushed,
+            counted,
+            fields,
+            sliced,
+            nested,
+            alternatives,
+            referenced,
+        )
     }) {
         let expected = (
             String::from("ab"),
@@ -205,6 +222,8 @@ fn binding_modes_of_the_patterns_bind_as_written() {
             String::from("web!:80"),
             4,
             9,
+            String::from("e!"),
+            (7, 'x'),
         );
         assert_eq!(value, expected, "{name}");
     }

@@ -142,10 +142,11 @@ macro_rules! select {
                                 };
                                 disabled |= 1 << $bit;
                                 // The pattern without binding modes tests the output through
-                                // a reference, so a mismatch drops it unmoved.
+                                // a reference, so a mismatch drops it unmoved. In a one-tuple,
+                                // top-level alternatives are cleaned as well.
                                 #[allow(unused_variables, unreachable_patterns)]
-                                match &out {
-                                    $crate::select_priv_clean_pattern!($pattern) => {}
+                                match (&out,) {
+                                    $crate::select_priv_clean_pattern!(($pattern,)) => {}
                                     _ => continue,
                                 }
                                 return ::core::task::Poll::Ready(__quarn_select::Out::$name(out));
