@@ -50,6 +50,11 @@ class Lit {
  private:
   Lit(LitKind kind, const TokenTree& token) : kind_(kind), token_(token) {}
 
+  // From the literal's source text; the kind stays Unknown when it is of no known form.
+  void read_source(std::string_view text);
+  void read_raw(LitKind kind, std::string_view text, size_t at);
+  void read_quoted(LitKind kind, std::string_view text, size_t at);
+
   LitKind kind_;
   TokenTree token_;
   std::string value_;

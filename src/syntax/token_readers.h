@@ -45,6 +45,8 @@ bool peek_ident(const Cursor& in);
 // An identifier, or "expected identifier" ("expected identifier, found keyword `fn`" at a
 // keyword).
 Result<TokenTree> read_ident(Cursor& in);
+// The error read_ident gives where no identifier is.
+Error expected_ident_error(const Cursor& in);
 
 // `'a`, `'static`, `'_`: a `'` joint to an identifier.
 bool peek_lifetime(const Cursor& in);

@@ -49,8 +49,15 @@ enum class TypeBounds : uint8_t { Allow, Deny };
 // type is "expected a type" there; nesting past the depth limit is an error.
 Result<Type> read_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
 
+// Whether a type can start here.
+bool peek_type(const Cursor& in);
+
 // As read_type, without keeping the trees: the caller takes them with Cursor::since.
 Result<void> skip_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
+
+// What may follow a path in a type: `!(...)` making it a macro, `+ Bound` (when allowed) a
+// bare trait object; else it stays a path.
+Result<TypeKind> skip_type_after_path(Cursor& in, TypeBounds bounds);
 
 // Bounds joined by `+`, a trailing `+` allowed: `'a`, `Trait`, `?Sized`, `for<'a> Fn(&'a T)`,
 // `(Trait)`, `use<'a, T>`. At least one unless `allow_empty` (`T:` alone in a where-clause).

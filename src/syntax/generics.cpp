@@ -1,0 +1,132 @@
+// Generic parameters and where-clauses.
+#include "syntax/generics.h"
+
+#include <vector>
+
+#include "syntax/attr.h"
+#include "syntax/messages.h"
+#include "syntax/token_readers.h"
+#include "syntax/ty.h"
+
+namespace quarn::syntax {
+
+namespace {
+
+bool peek_close_angle_bracket(const Cursor& in) { return !in.at_end() && in.peek().is_punct('>'); }
+
+// `'a: 'b + 'c`.
+Result<void> skip_lifetime_param(Cursor& in) {
+  eat_lifetime(in);
+  if (eat_punct(in, ":")) return skip_lifetime_bounds(in);
+  return Result<void>::ok();
+}
+
+// `T: Clone + 'a = u8`.
+Result<void> skip_type_param(Cursor& in) {
+  if (Result<TokenTree> name = read_ident(in); !name) return name.take_error();
+  if (eat_punct(in, ":")) {
+    if (Result<void> bounds = skip_bounds(in, true); !bounds) return bounds;
+  }
+  if (eat_punct(in, "=")) return skip_type(in);
+  return Result<void>::ok();
+}
+
+// The default of a const parameter: `{ N + 1 }`, `N`, `3`, `-3`, `true`.
+Result<void> skip_const_default(Cursor& in) {
+  Lookahead look(in);
+  const TokenTree* next = peek_unwrapped(in);
+  const bool literal =
+      next != nullptr && (next->is_literal() || next->is_ident("true") || next->is_ident("false"));
+  if (look.test(literal, "literal")) {
+    take_unwrapped(in);
+    return Result<void>::ok();
+  }
+  if (look.test(peek_punct(in, "-"), "`-`")) {
+    in.bump();
+    const TokenTree* lit = peek_unwrapped(in);
+    if (lit == nullptr || !lit->is_literal()) return in.error(msg::kExpectedLiteral);
+    take_unwrapped(in);
+    return Result<void>::ok();
+  }
+  if (look.test(peek_delimited(in, Delimiter::Brace), "`{`")) {
+    in.bump();
+    return Result<void>::ok();
+  }
+  if (look.test(peek_ident(in), "identifier")) {
+    take_unwrapped(in);
+    return Result<void>::ok();
+  }
+  return look.error();
+}
+
+// `const N: usize = 3`.
+Result<void> skip_const_param(Cursor& in) {
+  in.bump();
+  if (Result<TokenTree> name = read_ident(in); !name) return name.take_error();
+  if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
+  if (Result<void> ty = skip_type(in); !ty) return ty;
+  if (eat_punct(in, "=")) return skip_const_default(in);
+  return Result<void>::ok();
+}
+
+Result<void> skip_generic_param(Cursor& in) {
+  if (Result<std::vector<Attribute>> attrs = read_outer_attributes(in); !attrs) {
+    return attrs.take_error();
+  }
+  Lookahead look(in);
+  if (look.test(peek_lifetime(in), "lifetime")) return skip_lifetime_param(in);
+  if (look.test(peek_ident(in), "identifier")) return skip_type_param(in);
+  if (look.test(peek_keyword(in, "const"), "`const`")) return skip_const_param(in);
+  return look.error();
+}
+
+// `'a: 'b`, `for<'a> T: Fn(&'a u8)`, `Vec<T>: Debug`, `T:` with no bounds.
+Result<void> skip_where_predicate(Cursor& in) {
+  if (peek_lifetime(in)) {
+    eat_lifetime(in);
+    if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
+    return skip_lifetime_bounds(in);
+  }
+  if (eat_keyword(in, "for")) {
+    if (Result<void> params = skip_generic_params(in); !params) return params;
+  }
+  if (Result<void> ty = skip_type(in); !ty) return ty;
+  if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
+  return skip_bounds(in, true);
+}
+
+bool peek_where_predicate(const Cursor& in) { return peek_lifetime(in) || peek_type(in); }
+
+}  // namespace
+
+Result<TokenStream> read_generic_params(Cursor& in) {
+  Cursor start = in;
+  if (Result<void> params = skip_generic_params(in); !params) return params.take_error();
+  return in.since(start);
+}
+
+Result<void> skip_generic_params(Cursor& in) {
+  if (in.at_end() || !in.peek().is_punct('<')) return Result<void>::ok();
+  in.bump();
+  while (!peek_close_angle_bracket(in)) {
+    if (Result<void> param = skip_generic_param(in); !param) return param;
+    if (peek_close_angle_bracket(in)) break;
+    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
+  }
+  in.bump();
+  return Result<void>::ok();
+}
+
+Result<TokenStream> read_where_clause(Cursor& in) {
+  Cursor start = in;
+  if (!eat_keyword(in, "where")) return TokenStream{};
+  while (peek_where_predicate(in)) {
+    if (Result<void> predicate = skip_where_predicate(in); !predicate) {
+      return predicate.take_error();
+    }
+    if (!eat_punct(in, ",")) break;
+  }
+  return in.since(start);
+}
+
+}  // namespace quarn::syntax

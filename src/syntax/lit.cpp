@@ -1,0 +1,368 @@
+// Literal values: escapes resolved, numbers in plain decimal digits, suffixes apart.
+#include "syntax/lit.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "syntax/token_readers.h"
+
+namespace quarn::syntax {
+
+namespace {
+
+// What the quotes of a literal allow inside.
+struct QuoteRules {
+  bool unicode_escapes;  // `\u{..}`: not in bytes and byte strings
+  bool any_hex_byte;     // `\xFF`: bytes, byte strings and C strings; else up to `\x7F`
+  bool continuation;     // `\` before a line break: strings of every kind
+  bool one_char;         // a character or a byte: exactly one
+};
+
+constexpr QuoteRules kStrRules{true, false, true, false};
+constexpr QuoteRules kByteStrRules{false, true, true, false};
+constexpr QuoteRules kCStrRules{true, true, true, false};
+constexpr QuoteRules kCharRules{true, false, false, true};
+constexpr QuoteRules kByteRules{false, true, false, true};
+
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool is_escape_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// `\u{1F600}` from after the `u`: one to six hex digits, `_` after the first, a scalar value.
+bool unescape_unicode(std::string_view body, size_t& pos, std::string& out) {
+  if (pos >= body.size() || body[pos] != '{') return false;
+  ++pos;
+  uint32_t value = 0;
+  size_t digits = 0;
+  while (pos < body.size() && body[pos] != '}') {
+    const char c = body[pos++];
+    if (c == '_' && digits > 0) continue;
+    const int digit = hex_digit_value(c);
+    if (digit < 0 || ++digits > 6) return false;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  if (pos >= body.size() || digits == 0) return false;
+  ++pos;
+  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  append_utf8(out, value);
+  return true;
+}
+
+// One escape, from after its `\`.
+bool unescape_one(std::string_view body, size_t& pos, const QuoteRules& rules, std::string& out) {
+  if (pos >= body.size()) return false;
+  const char c = body[pos++];
+  switch (c) {
+    case 'n':
+      out += '\n';
+      return true;
+    case 'r':
+      out += '\r';
+      return true;
+    case 't':
+      out += '\t';
+      return true;
+    case '\\':
+    case '\'':
+    case '"':
+      out += c;
+      return true;
+    case '0':
+      out += '\0';
+      return true;
+    case 'x': {
+      if (pos + 2 > body.size()) return false;
+      const int high = hex_digit_value(body[pos]);
+      const int low = hex_digit_value(body[pos + 1]);
+      if (high < 0 || low < 0 || (!rules.any_hex_byte && high > 7)) return false;
+      pos += 2;
+      out += static_cast<char>(high * 16 + low);
+      return true;
+    }
+    case 'u':
+      return rules.unicode_escapes && unescape_unicode(body, pos, out);
+    case '\n':
+      if (!rules.continuation) return false;
+      while (pos < body.size() && is_escape_whitespace(body[pos])) ++pos;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_utf8_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The text between the quotes with its escapes resolved; nothing when one is malformed.
+std::optional<std::string> unescape(std::string_view body, const QuoteRules& rules) {
+  std::string out;
+  size_t chars = 0;
+  size_t pos = 0;
+  while (pos < body.size()) {
+    const bool continuation = body[pos] == '\\' && pos + 1 < body.size() && body[pos + 1] == '\n';
+    if (body[pos] == '\\') {
+      ++pos;
+      if (!unescape_one(body, pos, rules, out)) return std::nullopt;
+    } else {
+      out += body[pos++];
+    }
+    if (!continuation) ++chars;
+    while (pos < body.size() && !is_utf8_lead(body[pos])) out += body[pos++];
+  }
+  if (rules.one_char && chars != 1) return std::nullopt;
+  return out;
+}
+
+// Where the quoted part that opens at `open` closes: the index of the closing quote.
+size_t closing_quote(std::string_view text, size_t open) {
+  const char quote = text[open];
+  for (size_t pos = open + 1; pos < text.size(); ++pos) {
+    if (text[pos] == '\\') {
+      ++pos;
+    } else if (text[pos] == quote) {
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// `value` in plain decimal digits: `digits` in `base` (2, 8 or 16), of any length. Limbs of
+// nine decimal digits, least significant first.
+std::string to_decimal(std::string_view digits, uint32_t base) {
+  constexpr uint32_t kLimb = 1000000000;
+  std::vector<uint32_t> limbs{0};
+  for (char c : digits) {
+    uint64_t carry = static_cast<uint64_t>(hex_digit_value(c));
+    for (uint32_t& limb : limbs) {
+      const uint64_t next = static_cast<uint64_t>(limb) * base + carry;
+      limb = static_cast<uint32_t>(next % kLimb);
+      carry = next / kLimb;
+    }
+    if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
+  }
+  std::string out = std::to_string(limbs.back());
+  for (size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(limbs[i]);
+    out.append(9 - limb.size(), '0');
+    out += limb;
+  }
+  return out;
+}
+
+bool is_digit_of(char c, uint32_t base) {
+  const int value = hex_digit_value(c);
+  return value >= 0 && static_cast<uint32_t>(value) < base;
+}
+
+bool is_dec(char c) { return c >= '0' && c <= '9'; }
+
+// The parts of a number literal's text.
+struct NumberParts {
+  LitKind kind = LitKind::Unknown;
+  std::string value;
+  size_t suffix_at = 0;
+};
+
+enum class FloatTail : uint8_t { None, Float, Malformed };
+
+// `.5`, `e-3`, `.5E+3`, `.`: what follows the integer digits, which end at `pos`; on Float
+// `pos` ends up past it. After the digits an `e` always opens an exponent, which needs a
+// digit.
+FloatTail scan_float_tail(std::string_view text, size_t& pos) {
+  FloatTail tail = FloatTail::None;
+  if (pos < text.size() && text[pos] == '.') {
+    tail = FloatTail::Float;
+    ++pos;
+    while (pos < text.size() && (is_dec(text[pos]) || text[pos] == '_')) ++pos;
+  }
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    bool digit = false;
+    while (pos < text.size() && (is_dec(text[pos]) || text[pos] == '_')) {
+      digit = digit || is_dec(text[pos]);
+      ++pos;
+    }
+    tail = digit ? FloatTail::Float : FloatTail::Malformed;
+  }
+  return tail;
+}
+
+std::string without_underscores(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '_') out += c;
+  }
+  return out;
+}
+
+NumberParts read_number(std::string_view text) {
+  NumberParts parts;
+  uint32_t base = 10;
+  size_t start = 0;
+  if (text.size() > 1 && text[0] == '0') {
+    if (text[1] == 'x') base = 16;
+    if (text[1] == 'o') base = 8;
+    if (text[1] == 'b') base = 2;
+    if (base != 10) start = 2;
+  }
+  size_t pos = start;
+  std::string digits;
+  const uint32_t scan_base = base == 16 ? 16 : 10;
+  while (pos < text.size() && (is_digit_of(text[pos], scan_base) || text[pos] == '_')) {
+    if (text[pos] != '_') digits += text[pos];
+    ++pos;
+  }
+  if (digits.empty()) return parts;
+  for (char c : digits) {
+    if (!is_digit_of(c, base)) return parts;
+  }
+  if (base == 10) {
+    const FloatTail tail = scan_float_tail(text, pos);
+    if (tail == FloatTail::Malformed) return parts;
+    if (tail == FloatTail::Float) {
+      parts.kind = LitKind::Float;
+      parts.value = without_underscores(text.substr(0, pos));
+      parts.suffix_at = pos;
+      return parts;
+    }
+  }
+  parts.suffix_at = pos;
+  const std::string_view suffix = text.substr(pos);
+  if (base == 10 && (suffix == "f32" || suffix == "f64" || suffix == "f16" || suffix == "f128")) {
+    parts.kind = LitKind::Float;
+    parts.value = digits;
+    return parts;
+  }
+  parts.kind = LitKind::Int;
+  if (base == 10) {
+    const size_t first = digits.find_first_not_of('0');
+    parts.value = first == std::string::npos ? "0" : digits.substr(first);
+  } else {
+    parts.value = to_decimal(digits, base);
+  }
+  return parts;
+}
+
+}  // namespace
+
+Lit Lit::of(const TokenTree& token) {
+  if (token.is_ident()) return Lit(LitKind::Bool, token);
+  Lit lit(LitKind::Unknown, token);
+  const std::string_view text = token.text;
+  switch (token.literal_form()) {
+    case LiteralForm::String:
+      lit.kind_ = LitKind::Str;
+      lit.value_ = std::string(text);
+      return lit;
+    case LiteralForm::Usize:
+      lit.kind_ = LitKind::Int;
+      lit.value_ = std::string(text);
+      lit.suffix_ = "usize";
+      return lit;
+    case LiteralForm::Host:
+    case LiteralForm::Source:
+      break;
+  }
+  lit.read_source(text);
+  return lit;
+}
+
+void Lit::read_source(std::string_view text) {
+  if (text.empty()) return;
+  if (is_dec(text[0])) {
+    NumberParts number = read_number(text);
+    if (number.kind == LitKind::Unknown) return;
+    kind_ = number.kind;
+    value_ = std::move(number.value);
+    suffix_ = text.substr(number.suffix_at);
+    return;
+  }
+  size_t prefix = 0;
+  while (prefix < text.size() &&
+         (text[prefix] == 'b' || text[prefix] == 'c' || text[prefix] == 'r')) {
+    ++prefix;
+  }
+  const std::string_view head = text.substr(0, prefix);
+  const bool raw = !head.empty() && head.back() == 'r';
+  const std::string_view kind_prefix = raw ? head.substr(0, head.size() - 1) : head;
+  LitKind kind = LitKind::Unknown;
+  if (kind_prefix.empty()) kind = LitKind::Str;
+  if (kind_prefix == "b") kind = LitKind::ByteStr;
+  if (kind_prefix == "c") kind = LitKind::CStr;
+  if (kind == LitKind::Unknown || kind_prefix.size() > 1) return;
+  if (raw) {
+    read_raw(kind, text, prefix);
+  } else {
+    read_quoted(kind, text, prefix);
+  }
+}
+
+void Lit::read_raw(LitKind kind, std::string_view text, size_t at) {
+  size_t hashes = 0;
+  while (at < text.size() && text[at] == '#') {
+    ++hashes;
+    ++at;
+  }
+  if (at >= text.size() || text[at] != '"') return;
+  const size_t begin = at + 1;
+  std::string closing = "\"";
+  closing.append(hashes, '#');
+  const size_t end = text.find(closing, begin);
+  if (end == std::string_view::npos) return;
+  kind_ = kind;
+  value_ = std::string(text.substr(begin, end - begin));
+  suffix_ = text.substr(end + closing.size());
+}
+
+void Lit::read_quoted(LitKind kind, std::string_view text, size_t at) {
+  if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return;
+  const bool single = text[at] == '\'';
+  if (single && kind == LitKind::CStr) return;
+  if (single) kind = kind == LitKind::Str ? LitKind::Char : LitKind::Byte;
+  const size_t end = closing_quote(text, at);
+  if (end == std::string_view::npos) return;
+  const QuoteRules* rules = &kStrRules;
+  if (kind == LitKind::ByteStr) rules = &kByteStrRules;
+  if (kind == LitKind::CStr) rules = &kCStrRules;
+  if (kind == LitKind::Char) rules = &kCharRules;
+  if (kind == LitKind::Byte) rules = &kByteRules;
+  std::optional<std::string> value = unescape(text.substr(at + 1, end - at - 1), *rules);
+  if (!value) return;
+  kind_ = kind;
+  value_ = std::move(*value);
+  suffix_ = text.substr(end + 1);
+}
+
+std::optional<Lit> eat_lit(Cursor& in) {
+  const TokenTree* tree = peek_unwrapped(in);
+  if (tree == nullptr) return std::nullopt;
+  if (!tree->is_literal() && !tree->is_ident("true") && !tree->is_ident("false")) {
+    return std::nullopt;
+  }
+  return Lit::of(take_unwrapped(in));
+}
+
+}  // namespace quarn::syntax

@@ -1,0 +1,93 @@
+// Meta items and the attribute argument list.
+#include "syntax/meta.h"
+
+#include <utility>
+
+#include "syntax/messages.h"
+#include "syntax/token_readers.h"
+
+namespace quarn::syntax {
+
+namespace {
+
+// A literal (or `true`/`false`) that is the last tree of its scope.
+bool peek_lone_literal(const Cursor& in) {
+  const TokenTree* tree = peek_unwrapped(in);
+  if (tree == nullptr || in.peek_ahead(1) != nullptr) return false;
+  return tree->is_literal() || tree->is_ident("true") || tree->is_ident("false");
+}
+
+Result<Expr> read_meta_value(Cursor& in) {
+  if (peek_lone_literal(in)) {
+    const TokenTree& written = in.peek();
+    const TokenTree& literal = take_unwrapped(in);
+    return Expr(TokenStream{written}, literal, false);
+  }
+  return read_expr(in, ExprContext::AttributeValue);
+}
+
+bool peek_list_group(const Cursor& in) {
+  return !in.at_end() && in.peek().is_group() && !in.peek().is_group(Delimiter::None);
+}
+
+Result<Meta> read_written_meta(Cursor& in) {
+  Result<Path> path = read_path(in, PathStyle::Meta);
+  if (!path) return path.take_error();
+  Meta meta{MetaKind::Path, std::move(*path), std::nullopt, std::nullopt, std::nullopt};
+  if (peek_list_group(in)) {
+    meta.kind = MetaKind::List;
+    meta.group = in.next();
+    return meta;
+  }
+  if (!peek_punct(in, "=")) return meta;
+  meta.kind = MetaKind::NameValue;
+  meta.eq = in.next();
+  Result<Expr> value = read_meta_value(in);
+  if (!value) return value.take_error();
+  meta.value = std::move(*value);
+  return meta;
+}
+
+// `$m:meta`: an invisible group holding exactly one meta item.
+std::optional<Meta> eat_wrapped_meta(Cursor& in) {
+  if (in.at_end() || !in.peek().is_group(Delimiter::None)) return std::nullopt;
+  GroupCursor group = in.enter();
+  Cursor inside = group.inside;
+  Result<Meta> meta = read_written_meta(inside);
+  if (!meta || !expect_end(inside)) return std::nullopt;
+  in = group.after;
+  return std::move(*meta);
+}
+
+}  // namespace
+
+void Meta::print(TokenStream& out) const {
+  path.print(out);
+  print_optional(out, group);
+  print_optional(out, eq);
+  if (value) value->print(out);
+}
+
+Result<Meta> read_meta(Cursor& in) {
+  if (std::optional<Meta> wrapped = eat_wrapped_meta(in)) return std::move(*wrapped);
+  return read_written_meta(in);
+}
+
+Result<std::vector<Meta>> read_meta_list(Cursor& in) {
+  std::vector<Meta> list;
+  while (!in.at_end()) {
+    Result<Meta> meta = read_meta(in);
+    if (!meta) return meta.take_error();
+    list.push_back(std::move(*meta));
+    if (in.at_end()) break;
+    if (!eat_punct(in, ",")) return in.error(msg::kExpectedComma);
+  }
+  return list;
+}
+
+Result<std::vector<Meta>> parse_meta_list(Context& ctx, const TokenStream& input) {
+  Cursor whole(ctx, input);
+  return read_meta_list(whole);
+}
+
+}  // namespace quarn::syntax

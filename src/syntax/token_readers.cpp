@@ -1,0 +1,169 @@
+// The shared token readers.
+#include "syntax/token_readers.h"
+
+#include <vector>
+
+#include "syntax/messages.h"
+
+namespace quarn::syntax {
+
+namespace {
+
+constexpr std::string_view kStrictAndReservedKeywords[] = {
+    "as",    "break",  "const",    "continue", "crate",  "else", "enum",  "extern", "false",
+    "fn",    "for",    "if",       "impl",     "in",     "let",  "loop",  "match",  "mod",
+    "move",  "mut",    "pub",      "ref",      "return", "self", "Self",  "static", "struct",
+    "super", "trait",  "true",     "type",     "unsafe", "use",  "where", "while",  "async",
+    "await", "dyn",    "abstract", "become",   "box",    "do",   "final", "macro",  "override",
+    "priv",  "typeof", "unsized",  "virtual",  "yield",  "try",
+};
+
+// The one tree inside each invisible group around `tree`, or the innermost group that holds
+// more or fewer. A loop: any nesting costs no stack.
+const TokenTree& innermost_single(Context& ctx, const TokenTree& tree) {
+  const TokenTree* at = &tree;
+  while (at->is_group(Delimiter::None)) {
+    const TokenStream& inside = ctx.contents(*at);
+    if (inside.size() != 1) break;
+    at = &inside.front();
+  }
+  return *at;
+}
+
+// The first tree of `tree`, looking into invisible groups (empty ones are passed over);
+// null when they hold nothing at all. Explicit stack: any nesting costs no recursion.
+const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
+  struct Level {
+    const TokenStream* trees;
+    size_t pos;
+  };
+  if (!tree.is_group(Delimiter::None)) return &tree;
+  std::vector<Level> stack{Level{&ctx.contents(tree), 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.pos == level.trees->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& next = (*level.trees)[level.pos++];
+    if (!next.is_group(Delimiter::None)) return &next;
+    stack.push_back(Level{&ctx.contents(next), 0});
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool is_keyword(const TokenTree& tree) {
+  if (!tree.is_ident() || tree.raw()) return false;
+  for (std::string_view keyword : kStrictAndReservedKeywords) {
+    if (tree.text == keyword) return true;
+  }
+  return false;
+}
+
+bool is_path_keyword(const TokenTree& tree) {
+  return tree.is_ident("crate") || tree.is_ident("self") || tree.is_ident("super") ||
+         tree.is_ident("Self");
+}
+
+const TokenTree* peek_unwrapped(const Cursor& in) {
+  if (in.at_end()) return nullptr;
+  return &innermost_single(in.ctx(), in.peek());
+}
+
+const TokenTree& take_unwrapped(Cursor& in) {
+  const TokenTree& tree = innermost_single(in.ctx(), in.peek());
+  in.bump();
+  return tree;
+}
+
+bool peek_punct(const Cursor& in, std::string_view punct) {
+  for (size_t i = 0; i < punct.size(); ++i) {
+    const TokenTree* tree = in.peek_ahead(i);
+    if (tree == nullptr || !tree->is_punct(punct[i])) return false;
+    const bool last = i + 1 == punct.size();
+    if (!last && tree->spacing() != Spacing::Joint) return false;
+  }
+  if (punct == ":") {
+    const TokenTree* second = in.peek_ahead(1);
+    const bool path_sep =
+        in.peek().spacing() == Spacing::Joint && second != nullptr && second->is_punct(':');
+    return !path_sep;
+  }
+  return true;
+}
+
+bool eat_punct(Cursor& in, std::string_view punct) {
+  if (!peek_punct(in, punct)) return false;
+  for (size_t i = 0; i < punct.size(); ++i) in.bump();
+  return true;
+}
+
+Result<void> expect_punct(Cursor& in, std::string_view punct, std::string_view message) {
+  if (eat_punct(in, punct)) return Result<void>::ok();
+  return in.error(message);
+}
+
+bool peek_keyword(const Cursor& in, std::string_view keyword) {
+  const TokenTree* tree = peek_unwrapped(in);
+  return tree != nullptr && tree->is_ident(keyword);
+}
+
+std::optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword) {
+  if (!peek_keyword(in, keyword)) return std::nullopt;
+  return take_unwrapped(in);
+}
+
+bool peek_ident(const Cursor& in) {
+  const TokenTree* tree = peek_unwrapped(in);
+  return tree != nullptr && tree->is_ident() && !is_keyword(*tree) && !tree->is_ident("_");
+}
+
+Result<TokenTree> read_ident(Cursor& in) {
+  if (peek_ident(in)) return take_unwrapped(in);
+  return expected_ident_error(in);
+}
+
+Error expected_ident_error(const Cursor& in) {
+  const TokenTree* tree = peek_unwrapped(in);
+  if (tree != nullptr && is_keyword(*tree)) {
+    return Error::at(tree->span,
+                     msg::fill(msg::kExpectedIdentifierFoundKeyword, "{keyword}", tree->text));
+  }
+  return in.error(msg::kExpectedIdentifier);
+}
+
+bool peek_lifetime(const Cursor& in) {
+  const TokenTree* name = in.peek_ahead(1);
+  return !in.at_end() && in.peek().is_punct('\'') && in.peek().spacing() == Spacing::Joint &&
+         name != nullptr && name->is_ident();
+}
+
+bool eat_lifetime(Cursor& in) {
+  if (!peek_lifetime(in)) return false;
+  in.bump();
+  in.bump();
+  return true;
+}
+
+bool peek_delimited(const Cursor& in, Delimiter delimiter) {
+  const TokenTree* tree = peek_unwrapped(in);
+  return tree != nullptr && tree->is_group(delimiter);
+}
+
+Result<void> expect_end(const Cursor& in) {
+  Cursor rest = in;
+  while (!rest.at_end()) {
+    const TokenTree* first = first_visible(in.ctx(), rest.peek());
+    if (first != nullptr) return Error::at(first->span, std::string(msg::kUnexpectedToken));
+    rest.bump();
+  }
+  return Result<void>::ok();
+}
+
+void print_optional(TokenStream& out, const std::optional<TokenTree>& tree) {
+  if (tree) out.push_back(*tree);
+}
+
+}  // namespace quarn::syntax

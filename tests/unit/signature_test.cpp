@@ -1,0 +1,105 @@
+// Function signatures: real-world shapes read and print back span for span; the parts callers
+// use; clearing `async`; the errors.
+#include "syntax/signature.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/fixture.h"
+
+namespace quarn::syntax {
+namespace {
+
+TokenStream printed(const Signature& sig) {
+  TokenStream out;
+  sig.print(out);
+  return out;
+}
+
+struct SignatureCase {
+  std::string_view name;
+  std::string_view source;
+};
+
+// Signatures as they are written in real code, each of which must read whole and print back
+// unchanged.
+constexpr SignatureCase kRealWorld[] = {
+    {"Plain", "fn main()"},
+    {"Async", "async fn main()"},
+    {"PubCrateStyleReturn", "fn run(config: Config) -> Result<(), Box<dyn std::error::Error>>"},
+    {"Generic", "fn largest<T: PartialOrd + Copy>(list: &[T]) -> T"},
+    {"Lifetimes", "fn longest<'a, 'b: 'a>(x: &'a str, y: &'b str) -> &'a str"},
+    {"WhereClause",
+     "fn spawn<F, T>(f: F) -> JoinHandle<T> where F: FnOnce() -> T + Send + 'static, T: Send + "
+     "'static,"},
+    {"ImplTraitReturn", "fn evens(v: &[u32]) -> impl Iterator<Item = &u32> + '_"},
+    {"ImplTraitArgument", "async fn serve(listener: impl Into<TcpListener>, n: usize)"},
+    {"UnsafeExternC", "unsafe extern \"C\" fn callback(data: *mut c_void, len: usize) -> i32"},
+    {"ExternWithoutAbi", "extern fn old_style(x: u8)"},
+    {"RawAbi", "extern r\"system\" fn window_proc(hwnd: HWND)"},
+    {"ConstFn", "const fn new() -> Self"},
+    {"ConstUnsafe", "const unsafe fn from_raw_parts(ptr: *const u8, len: usize) -> &'static [u8]"},
+    {"AsyncUnsafe",
+     "async unsafe fn read_at(&self, buf: &mut [u8], offset: u64) -> io::Result<usize>"},
+    {"RawName", "fn r#match(r#type: u8)"},
+    {"Receivers", "fn get(&self)"},
+    {"MutReceiver", "fn push(&mut self, value: T)"},
+    {"LifetimeReceiver", "fn iter<'a>(&'a self) -> Iter<'a, T>"},
+    {"LifetimeMutReceiver", "fn split(&'a mut self) -> (&'a mut [T], &'a mut [T])"},
+    {"OwnedReceiver", "fn into_inner(self) -> T"},
+    {"MutOwnedReceiver", "fn finish(mut self) -> Vec<u8>"},
+    {"TypedReceiver", "fn poll(self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<Self::Output>"},
+    {"MutTypedReceiver", "fn consume(mut self: Box<Self>)"},
+    {"TuplePattern", "fn add((a, b): (i32, i32)) -> i32"},
+    {"StructPattern", "fn norm(Point { x, y }: Point) -> f64"},
+    {"RefPattern", "fn first(&(a, _): &(u8, u8)) -> u8"},
+    {"WildcardParam", "fn ignore(_: u8, _unused: &str)"},
+    {"MutParam", "fn fill(mut buf: Vec<u8>, n: usize)"},
+    {"AttributedParam", "fn handler(#[cfg(feature = \"x\")] x: u8, #[allow(unused)] y: u8)"},
+    {"TrailingComma", "fn long(a: u8, b: u16,)"},
+    {"Variadic", "unsafe extern \"C\" fn printf(format: *const c_char, ...) -> c_int"},
+    {"NamedVariadic", "unsafe extern \"C\" fn logv(level: c_int, args: ...)"},
+    {"ConstGeneric", "fn zeros<const N: usize>() -> [u8; N]"},
+    {"ConstGenericDefault", "fn chunk<T, const N: usize = 4>(v: &[T]) -> [T; N]"},
+    {"TypeDefault", "fn with_hasher<S = RandomState>(s: S)"},
+    {"HigherRanked", "fn apply<F>(f: F) where for<'a> F: Fn(&'a str) -> &'a str"},
+    {"FnPointerParam", "fn call(f: unsafe extern \"C\" fn(i32) -> i32, g: for<'a> fn(&'a u8))"},
+    {"DynReturn", "fn boxed() -> Box<dyn Fn(u8) -> u8 + Send + Sync + 'static>"},
+    {"NeverReturn", "fn exit(code: i32) -> !"},
+    {"QualifiedPath", "fn get<I: Iterator>(it: I) -> Option<<I as Iterator>::Item>"},
+    {"Turbofish", "fn parse(s: &str) -> Result<u64, <u64 as FromStr>::Err>"},
+    {"ArrayAndSlice", "fn sum(a: [u8; 4 * 2], b: &[[u8; 3]]) -> u64"},
+    {"Tuples", "fn pair() -> ((), (u8,), (u8, u16))"},
+    {"RawPointers", "fn raw(p: *const u8, q: *mut *mut T)"},
+    {"MacroType", "fn mac(x: ty!(u8)) -> ty![u16]"},
+    {"AsyncTest", "async fn it_works() -> Result<(), Box<dyn std::error::Error + Send + Sync>>"},
+    {"GenericAsyncWhere",
+     "async fn retry<F, Fut, T, E>(mut f: F, tries: usize) -> Result<T, E> where F: FnMut() "
+     "-> Fut, Fut: Future<Output = Result<T, E>>"},
+    {"MaybeSized", "fn show<T: ?Sized + Display>(t: &T)"},
+    {"UseBound", "fn capture<'a, T>(x: &'a T) -> impl Sized + use<'a, T>"},
+    {"AssociatedConstraint", "fn sorted<I: IntoIterator<Item: Ord>>(i: I) -> Vec<I::Item>"},
+    {"GenericAssociated", "fn lend<L>(l: L) where L: for<'a> Lender<Item<'a> = &'a u8>"},
+};
+
+class RealWorldTest : public ::testing::TestWithParam<SignatureCase> {};
+
+TEST_P(RealWorldTest, ReadsWholeAndPrintsBackSpanForSpan) {
+  const SignatureCase& c = GetParam();
+  Fixture fx(c.source);
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Signature> sig = read_signature(in);
+  ASSERT_TRUE(sig) << sig.error().text() << " at `" << fx.text_of(sig.error().start()) << "`";
+  EXPECT_TRUE(in.at_end()) << "stopped at `" << fx.text_of(in.span()) << "`";
+  const TokenStream out = printed(*sig);
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, c.source));
+  EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(fx.tokens()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signature, RealWorldTest, ::testing::ValuesIn(kRealWorld),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quarn::syntax
