@@ -25,19 +25,20 @@ std::string_view text_at_cursor(const Fixture& fx, const Cursor& in) {
 void expect_reads_to(const ExprEndCase& c, ExprContext context) {
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
+  const Cursor start = in;
   Result<Expr> expr = read_expr(in, context);
   ASSERT_TRUE(expr) << expr.error().text() << " at " << fx.text_of(expr.error().start());
   EXPECT_EQ(text_at_cursor(fx, in), c.next);
   EXPECT_EQ(expr->is_literal(), c.literal);
 
-  const TokenStream read(fx.tokens().begin(), fx.tokens().begin() + in.position());
+  const TokenStream read = in.since(start);
   TokenStream printed;
   expr->print(printed);
   EXPECT_TRUE(same_trees(fx.ctx(), printed, fx.ctx(), read));
   EXPECT_EQ(fx.span_texts(printed), fx.span_texts(read));
 }
 
-const ExprEndCase kLiteralsAndPaths[] = {
+constexpr ExprEndCase kLiteralsAndPaths[] = {
     {"Integer", "4, flavor", ",", true},
     {"String", R"("current_thread")", "", true},
     {"RawString", R"(r#"a"#;)", ";", true},
@@ -63,7 +64,7 @@ const ExprEndCase kLiteralsAndPaths[] = {
     {"CrateKeyword", "crate::x", "", false},
 };
 
-const ExprEndCase kOperators[] = {
+constexpr ExprEndCase kOperators[] = {
     {"Precedence", "a + b * c - d / e % f, g", ",", false},
     {"Comparison", "a == b && c != d || e < f", "", false},
     {"ComparisonOfSums", "a + 1 <= b - 1", "", false},
@@ -100,7 +101,7 @@ const ExprEndCase kOperators[] = {
     {"ColonEnds", "a: u8", ":", false},
 };
 
-const ExprEndCase kPostfix[] = {
+constexpr ExprEndCase kPostfix[] = {
     {"Call", "f(a, b,)(c)", "", false},
     {"EmptyCall", "f()", "", false},
     {"Index", "a[0][i + 1]", "", false},
@@ -120,7 +121,7 @@ const ExprEndCase kPostfix[] = {
     {"NotEqualIsNoMacro", "a != b", "", false},
 };
 
-const ExprEndCase kGroupsAndBlocks[] = {
+constexpr ExprEndCase kGroupsAndBlocks[] = {
     {"Unit", "()", "", false},
     {"Tuple", "(a, b), c", ",", false},
     {"OneTuple", "(a,)", "", false},
@@ -141,7 +142,7 @@ const ExprEndCase kGroupsAndBlocks[] = {
     {"AttributeOnOperand", "a + #[cfg(x)] b", "", false},
 };
 
-const ExprEndCase kKeywordLed[] = {
+constexpr ExprEndCase kKeywordLed[] = {
     {"If", "if a {} else {}, z", ",", false},
     {"IfElseIf", "if a {} else if b {} else {}", "", false},
     {"IfWithoutElse", "if a == b { x }; y", ";", false},
@@ -190,7 +191,7 @@ class ExprEndTest : public ::testing::TestWithParam<ExprEndCase> {};
 
 TEST_P(ExprEndTest, StopsBeforeTheNextTree) { expect_reads_to(GetParam(), ExprContext::Normal); }
 
-const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+constexpr auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(LiteralsAndPaths, ExprEndTest, ::testing::ValuesIn(kLiteralsAndPaths),
                          kCaseName);
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(GroupsAndBlocks, ExprEndTest, ::testing::ValuesIn(kGrou
 INSTANTIATE_TEST_SUITE_P(KeywordLed, ExprEndTest, ::testing::ValuesIn(kKeywordLed), kCaseName);
 
 // A condition holds no struct literal at its top level, and `let` may lead its operands.
-const ExprEndCase kConditions[] = {
+constexpr ExprEndCase kConditions[] = {
     {"PathBeforeBlock", "x {}", "{}", false},
     {"ComparisonBeforeBlock", "a == b {}", "{}", false},
     {"CallBeforeBlock", "f(S { a }) {}", "{}", false},
@@ -228,7 +229,7 @@ struct ExprErrorCase {
   ExprContext context = ExprContext::Normal;
 };
 
-const ExprErrorCase kExprErrors[] = {
+constexpr ExprErrorCase kExprErrors[] = {
     {"Empty", "", "unexpected end of input, expected an expression", "<call site>"},
     {"Comma", ", x", "expected an expression", ","},
     {"Keyword", "fn", "expected an expression", "fn"},
@@ -324,7 +325,7 @@ struct LiteralViewCase {
   std::string_view negated;  // the negated_literal() text; empty when null
 };
 
-const LiteralViewCase kLiteralViews[] = {
+constexpr LiteralViewCase kLiteralViews[] = {
     {"Integer", "7", "7", ""},
     {"Bool", "true", "true", ""},
     {"NegativeInteger", "-7", "", "7"},
@@ -394,7 +395,7 @@ struct NestingCase {
   bool reads;  // false: refused as nested too deeply
 };
 
-const NestingCase kNestings[] = {
+constexpr NestingCase kNestings[] = {
     {"ParensWithinLimit", "", "(", "x", ")", 200, true},
     {"Parens", "", "(", "x", ")", 100000, false},
     {"Brackets", "", "[", "x", "]", 100000, false},
