@@ -423,3 +423,18 @@ fn every_width_of_the_branch_mask_holds_its_last_branch() {
         assert_eq!(value, [7, 8, 16, 32, 63], "{name}");
     }
 }
+
+#[test]
+fn a_select_over_send_futures_is_send_and_runs_in_spawned_tasks() {
+    for (name, value) in on_each_flavor(|| async {
+        let task = quarn::spawn(async {
+            quarn::select! {
+                _ = time::sleep(Duration::from_secs(2)) => 2,
+                Some(v) = async { Some(1) } => v,
+            }
+        });
+        task.await.unwrap()
+    }) {
+        assert_eq!(value, 1, "{name}");
+    }
+}
