@@ -47,7 +47,8 @@ inline constexpr std::string_view kSetMultiThreadFlavor =
     "Set the runtime flavor with #[{macro_name}(flavor = \"multi_thread\")].";
 inline constexpr std::string_view kSetCurrentThreadFlavor =
     "Set the runtime flavor with #[{macro_name}(flavor = \"current_thread\")].";
-inline constexpr std::string_view kRequiresArgument = "The `{name}` attribute requires an argument.";
+inline constexpr std::string_view kRequiresArgument =
+    "The `{name}` attribute requires an argument.";
 inline constexpr std::string_view kUnknownAttributeList = "Unknown attribute inside the macro";
 inline constexpr std::string_view kSetMultipleTimes = "`{name}` set multiple times.";
 inline constexpr std::string_view kZeroWorkerThreads = "`worker_threads` may not be 0.";

@@ -1,14 +1,56 @@
 // The option enumerations and the literal readers.
 #include "entry/option_values.h"
 
+#include <optional>
+#include <utility>
+
 #include "entry/messages.h"
 #include "syntax/messages.h"
+#include "syntax/token_readers.h"
+#include "token/lexer.h"
 
 namespace quarn::entry {
 namespace {
 
 std::string fill_value(std::string_view message, std::string_view value) {
   return msg::fill(message, "{value}", value);
+}
+
+Error value_error(Span span, std::string_view message, std::string_view field) {
+  return Error::at(span, msg::fill(message, "{field}", field));
+}
+
+// Plain decimal digits as u64, with the reasons of Rust's `u64::from_str`; null on success.
+const std::string_view* parse_digits(std::string_view digits, uint64_t& value) {
+  value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return &msg::kIntInvalidDigit;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return &msg::kIntTooLarge;
+    value = value * 10 + digit;
+  }
+  return nullptr;
+}
+
+// A negative integer token, as a macro may make one (`-1`): its digits carry the minus sign,
+// which a count refuses as Rust's parser does.
+bool is_negative_int(const syntax::Lit& lit) {
+  const std::string_view text = lit.token().text;
+  if (lit.kind() != syntax::LitKind::Unknown || text.size() < 2 || text[0] != '-') return false;
+  TokenTree digits = lit.token();
+  digits.text = text.substr(1);
+  return syntax::Lit::of(digits).kind() == syntax::LitKind::Int;
+}
+
+// Null when `source` is not exactly one path without a qualified self (`<T as U>::V`).
+std::optional<syntax::Path> read_whole_path(Context& ctx, std::string_view source, Span span) {
+  SingleSpan spans(span);
+  Result<TokenStream> tokens = lex(ctx, source, spans);
+  if (!tokens) return std::nullopt;
+  syntax::Cursor in(ctx, *tokens);
+  Result<syntax::Path> path = syntax::read_path(in, syntax::PathStyle::Type);
+  if (!path || !path->qself.empty() || !syntax::expect_end(in)) return std::nullopt;
+  return std::move(*path);
 }
 
 }  // namespace
@@ -43,6 +85,46 @@ TokenStream UnhandledPanic::into_tokens(const TokenStream& crate_path) const {
   push_path_sep(out, kCallSite);
   out.push_back(Context::ident(value_ == Ignore ? "Ignore" : "ShutdownRuntime", kCallSite));
   return out;
+}
+
+Result<uint64_t> parse_int(syntax::Lit lit, Span span, std::string_view field) {
+  const std::string_view* reason = &msg::kIntInvalidDigit;
+  uint64_t value = 0;
+  if (lit.kind() == syntax::LitKind::Int) {
+    reason = parse_digits(lit.value(), value);
+    if (reason == nullptr) return value;
+  } else if (!is_negative_int(lit)) {
+    return value_error(span, msg::kIntValue, field);
+  }
+  return Error::at(
+      span, msg::fill(msg::fill(msg::kIntValueWithReason, "{field}", field), "{error}", *reason));
+}
+
+Result<std::string> parse_string(syntax::Lit lit, Span span, std::string_view field) {
+  switch (lit.kind()) {
+    case syntax::LitKind::Str:
+      return lit.value();
+    case syntax::LitKind::Unknown:
+      return std::string(lit.token().text);
+    default:
+      return value_error(span, msg::kStringValue, field);
+  }
+}
+
+Result<syntax::Path> parse_path(Context& ctx, syntax::Lit lit, Span span, std::string_view field) {
+  if (lit.kind() != syntax::LitKind::Str) return value_error(span, msg::kPathValue, field);
+  // Made before anything is tried: whatever fails below, this is the one message.
+  Error refused = Error::at(span, msg::fill(msg::fill(msg::kPathValueWithText, "{field}", field),
+                                            "{value}", lit.value()));
+  if (!lit.suffix().empty()) return refused;
+  std::optional<syntax::Path> path = read_whole_path(ctx, ctx.intern(lit.value()), span);
+  if (!path) return refused;
+  return std::move(*path);
+}
+
+Result<bool> parse_bool(syntax::Lit lit, Span span, std::string_view field) {
+  if (lit.kind() != syntax::LitKind::Bool) return value_error(span, msg::kBoolValue, field);
+  return lit.bool_value();
 }
 
 }  // namespace quarn::entry

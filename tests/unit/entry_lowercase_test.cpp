@@ -1,9 +1,9 @@
 // Option keys are matched without regard to case, by Unicode's lower-case mapping.
-#include "entry/lowercase.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include "entry/lowercase.h"
 
 namespace quarn::entry {
 namespace {

@@ -1,0 +1,184 @@
+// The option setters, the cross-option rules and the walk over the attribute's items.
+#include "entry/config.h"
+
+#include <string>
+
+#include "entry/lowercase.h"
+#include "entry/messages.h"
+#include "syntax/messages.h"
+
+namespace quarn::entry {
+namespace {
+
+Error set_twice(Span span, std::string_view name) {
+  return Error::at(span, msg::fill(msg::kSetMultipleTimes, "{name}", name));
+}
+
+std::string with_macro_name(std::string_view message, std::string_view macro_name) {
+  return msg::fill(message, "{macro_name}", macro_name);
+}
+
+TokenStream tokens_of(const syntax::Meta& meta) {
+  TokenStream trees;
+  meta.print(trees);
+  return trees;
+}
+
+// The key as written (a raw one with its `r#`), lower-cased: keys ignore case.
+std::string key_of(const syntax::Path& path) {
+  const TokenTree& ident = path.segments.front().ident;
+  std::string text = ident.raw() ? "r#" : "";
+  text += ident.text;
+  return to_lowercase(text);
+}
+
+bool is_option_key(std::string_view key) {
+  return key == "flavor" || key == "worker_threads" || key == "start_paused" || key == "crate" ||
+         key == "unhandled_panic";
+}
+
+// `key = literal`, dispatched to the option's setter.
+Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta& meta) {
+  if (!meta.path.is_ident()) return Error::over(tokens_of(meta), std::string(msg::kMustHaveIdent));
+  const std::string key = key_of(meta.path);
+  // Tested before the key: a value that is no literal is refused for any key.
+  const TokenTree* literal = meta.value->literal();
+  if (literal == nullptr) {
+    return Error::over(meta.value->tokens(), std::string(msg::kMustBeLiteral));
+  }
+  syntax::Lit lit = syntax::Lit::of(*literal);
+  const Span span = literal->span;
+  if (key == "worker_threads") return config.set_worker_threads(std::move(lit), span);
+  if (key == "flavor") return config.set_flavor(std::move(lit), span);
+  if (key == "start_paused") return config.set_start_paused(std::move(lit), span);
+  if (key == "core_threads") {
+    return Error::over(tokens_of(meta), std::string(msg::kCoreThreadsRenamed));
+  }
+  if (key == "crate") return config.set_crate_name(ctx, std::move(lit), span);
+  if (key == "unhandled_panic") return config.set_unhandled_panic(std::move(lit), span);
+  return Error::over(tokens_of(meta), msg::fill(msg::kUnknownAttributeWithValue, "{name}", key));
+}
+
+// A bare `key` is never an option; the message says what was probably meant.
+Error refuse_bare_path(const Configuration& config, const syntax::Path& path) {
+  TokenStream trees;
+  path.print(trees);
+  if (!path.is_ident()) return Error::over(trees, std::string(msg::kMustHaveIdent));
+  const std::string key = key_of(path);
+  if (key == "threaded_scheduler" || key == "multi_thread") {
+    return Error::over(trees, with_macro_name(msg::kSetMultiThreadFlavor, config.macro_name()));
+  }
+  if (key == "basic_scheduler" || key == "current_thread" || key == "single_threaded") {
+    return Error::over(trees, with_macro_name(msg::kSetCurrentThreadFlavor, config.macro_name()));
+  }
+  if (is_option_key(key))
+    return Error::over(trees, msg::fill(msg::kRequiresArgument, "{name}", key));
+  return Error::over(trees, msg::fill(msg::kUnknownAttribute, "{name}", key));
+}
+
+Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta& meta) {
+  switch (meta.kind) {
+    case syntax::MetaKind::NameValue:
+      return set_option(ctx, config, meta);
+    case syntax::MetaKind::Path:
+      return refuse_bare_path(config, meta.path);
+    case syntax::MetaKind::List:
+      break;
+  }
+  return Error::over(tokens_of(meta), std::string(msg::kUnknownAttributeList));
+}
+
+}  // namespace
+
+Result<void> Configuration::set_flavor(syntax::Lit lit, Span span) {
+  if (flavor_) return set_twice(span, "flavor");
+  Result<std::string> text = parse_string(std::move(lit), span, "flavor");
+  if (!text) return text.take_error();
+  const Choice<RuntimeFlavor> flavor = RuntimeFlavor::from_str(*text);
+  if (!flavor) return Error::at(span, flavor.message());
+  flavor_ = *flavor;
+  return Result<void>::ok();
+}
+
+Result<void> Configuration::set_worker_threads(syntax::Lit lit, Span span) {
+  if (worker_threads_) return set_twice(span, "worker_threads");
+  Result<uint64_t> count = parse_int(std::move(lit), span, "worker_threads");
+  if (!count) return count.take_error();
+  if (*count == 0) return Error::at(span, std::string(msg::kZeroWorkerThreads));
+  worker_threads_ = WithSpan<uint64_t>{*count, span};
+  return Result<void>::ok();
+}
+
+Result<void> Configuration::set_start_paused(syntax::Lit lit, Span span) {
+  if (start_paused_) return set_twice(span, "start_paused");
+  Result<bool> paused = parse_bool(std::move(lit), span, "start_paused");
+  if (!paused) return paused.take_error();
+  start_paused_ = WithSpan<bool>{*paused, span};
+  return Result<void>::ok();
+}
+
+Result<void> Configuration::set_crate_name(Context& ctx, syntax::Lit lit, Span span) {
+  if (crate_path_) return set_twice(span, "crate");
+  Result<syntax::Path> path = parse_path(ctx, std::move(lit), span, "crate");
+  if (!path) return path.take_error();
+  crate_path_ = std::move(*path);
+  return Result<void>::ok();
+}
+
+Result<void> Configuration::set_unhandled_panic(syntax::Lit lit, Span span) {
+  if (unhandled_panic_) return set_twice(span, "unhandled_panic");
+  Result<std::string> text = parse_string(std::move(lit), span, "unhandled_panic");
+  if (!text) return text.take_error();
+  const Choice<UnhandledPanic> behaviour = UnhandledPanic::from_str(*text);
+  if (!behaviour) return Error::at(span, behaviour.message());
+  unhandled_panic_ = WithSpan<UnhandledPanic>{*behaviour, span};
+  return Result<void>::ok();
+}
+
+Result<FinalConfig> Configuration::build() const {
+  FinalConfig config;
+  config.flavor = flavor_.value_or(default_flavor_);
+  const bool current_thread = config.flavor == RuntimeFlavor::CurrentThread;
+  if (current_thread && worker_threads_) {
+    return Error::at(worker_threads_->span,
+                     with_macro_name(msg::kWorkerThreadsNeedMultiThread, macro_name()));
+  }
+  if (!current_thread && !multi_thread_available_) {
+    // The rule holds whether or not `worker_threads` was given.
+    return Error::at(kCallSite, std::string(flavor_ ? msg::kMultiThreadUnavailable
+                                                    : msg::kDefaultFlavorUnavailable));
+  }
+  if (worker_threads_) config.worker_threads = worker_threads_->value;
+  if (start_paused_) {
+    if (!current_thread) {
+      return Error::at(start_paused_->span,
+                       with_macro_name(msg::kStartPausedNeedsCurrentThread, macro_name()));
+    }
+    config.start_paused = start_paused_->value;
+  }
+  if (unhandled_panic_) {
+    if (!current_thread) {
+      return Error::at(unhandled_panic_->span,
+                       with_macro_name(msg::kUnhandledPanicNeedsCurrentThread, macro_name()));
+    }
+    config.unhandled_panic = unhandled_panic_->value;
+  }
+  config.crate_path = crate_path_;
+  return config;
+}
+
+Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta> args,
+                                 bool test_mode, bool multi_thread_available) {
+  if (!item.signature.is_async()) {
+    return Error::at(item.signature.fn_kw.span, std::string(msg::kMissingAsync));
+  }
+  Configuration config(test_mode, multi_thread_available);
+  for (const syntax::Meta& meta : args) {
+    if (Result<void> applied = apply_item(ctx, config, meta); !applied) {
+      return applied.take_error();
+    }
+  }
+  return config.build();
+}
+
+}  // namespace quarn::entry

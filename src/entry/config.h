@@ -1,0 +1,75 @@
+// The options of one entry attribute: collected item by item, then checked against each other
+// and against the runtime flavors this build offers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "entry/item_fn.h"
+#include "entry/option_values.h"
+#include "syntax/lit.h"
+#include "syntax/meta.h"
+#include "syntax/path.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn::entry {
+
+// The validated options; an option that does not apply to the flavor is never present.
+struct FinalConfig {
+  RuntimeFlavor flavor = RuntimeFlavor::CurrentThread;
+  std::optional<uint64_t> worker_threads;         // MultiThread only
+  std::optional<bool> start_paused;               // CurrentThread only, false included
+  std::optional<syntax::Path> crate_path;         // absent: the generated code names `quarn`
+  std::optional<UnhandledPanic> unhandled_panic;  // CurrentThread only
+};
+
+// Collects the options of one build_config call. Each option is set at most once, and a
+// setter changes nothing when it fails.
+class Configuration {
+ public:
+  Configuration(bool test_mode, bool multi_thread_available)
+      : multi_thread_available_(multi_thread_available),
+        default_flavor_(test_mode ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread),
+        test_mode_(test_mode) {}
+
+  // "quarn::test" or "quarn::main": the attribute as users know it, never `main_rt`.
+  std::string_view macro_name() const { return test_mode_ ? "quarn::test" : "quarn::main"; }
+
+  // Each takes the option's literal and its span, where every error of the setter stands.
+  Result<void> set_flavor(syntax::Lit lit, Span span);
+  Result<void> set_worker_threads(syntax::Lit lit, Span span);
+  Result<void> set_start_paused(syntax::Lit lit, Span span);
+  Result<void> set_crate_name(Context& ctx, syntax::Lit lit, Span span);
+  Result<void> set_unhandled_panic(syntax::Lit lit, Span span);
+
+  // The options checked against each other and the available flavors; the first rule that
+  // fails gives the error.
+  Result<FinalConfig> build() const;
+
+ private:
+  template <class T>
+  struct WithSpan {
+    T value;
+    Span span;
+  };
+
+  bool multi_thread_available_;
+  RuntimeFlavor default_flavor_;
+  std::optional<RuntimeFlavor> flavor_;
+  std::optional<WithSpan<uint64_t>> worker_threads_;
+  std::optional<WithSpan<bool>> start_paused_;
+  bool test_mode_;
+  std::optional<syntax::Path> crate_path_;
+  std::optional<WithSpan<UnhandledPanic>> unhandled_panic_;
+};
+
+// Checks that `item` is `async`, then feeds `args` to a Configuration in order; the first
+// error ends it. Of `item` only the `async` keyword and the `fn` keyword's span are read.
+Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta> args,
+                                 bool test_mode, bool multi_thread_available);
+
+}  // namespace quarn::entry

@@ -1,0 +1,93 @@
+// entry::main and entry::test: the road from the attribute's input to its output.
+#include "entry/driver.h"
+
+#include <optional>
+#include <utility>
+
+#include "entry/item_fn.h"
+#include "entry/messages.h"
+#include "entry/parse_knobs.h"
+#include "syntax/meta.h"
+
+namespace quarn::entry {
+namespace {
+
+// The check a driver makes of the function before it reads the options.
+using DriverCheck = std::optional<Error> (*)(const ItemFn& item);
+
+std::optional<Error> check_main(const ItemFn& item) {
+  const syntax::Signature& signature = item.signature;
+  if (signature.name.is_ident("main") && signature.has_params()) {
+    return Error::at(signature.name.span, std::string(msg::kMainWithArguments));
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> check_test(const ItemFn& item) {
+  for (const syntax::Attribute* attribute : item.attrs()) {
+    if (is_test_attribute(*attribute)) {
+      return Error::over(attribute->pound.span, attribute->bracket.span,
+                         std::string(msg::kSecondTestAttribute));
+    }
+  }
+  return std::nullopt;
+}
+
+bool segment_is(const syntax::PathSegment& segment, std::string_view name) {
+  return !segment.has_args() && segment.ident.is_ident(name);
+}
+
+// `core::prelude::*::test` or `std::prelude::*::test`; a leading `::` is not examined.
+bool is_prelude_test(const syntax::Path& path) {
+  const std::vector<syntax::PathSegment>& segments = path.segments;
+  if (segments.size() != 4) return false;
+  if (!segment_is(segments[1], "prelude") || segments[2].has_args() ||
+      !segment_is(segments[3], "test")) {
+    return false;
+  }
+  return segment_is(segments[0], "core") || segment_is(segments[0], "std");
+}
+
+TokenStream run(Context& ctx, TokenStream args, TokenStream item, bool test_mode,
+                bool multi_thread_available, DriverCheck check) {
+  Result<ItemFn> item_fn = ItemFn::parse(ctx, item);
+  if (!item_fn) return token_stream_with_error(ctx, std::move(item), item_fn.error());
+  std::optional<Error> error = check(*item_fn);
+  if (!error) {
+    Result<std::vector<syntax::Meta>> list = syntax::parse_meta_list(ctx, args);
+    if (!list) {
+      error = list.take_error();
+    } else {
+      Result<FinalConfig> config =
+          build_config(ctx, *item_fn, std::move(*list), test_mode, multi_thread_available);
+      if (config) return parse_knobs(ctx, std::move(*item_fn), test_mode, std::move(*config));
+      error = config.take_error();
+    }
+  }
+  TokenStream rewritten = parse_knobs(ctx, std::move(*item_fn), test_mode, fallback_config());
+  return token_stream_with_error(ctx, std::move(rewritten), *error);
+}
+
+}  // namespace
+
+TokenStream main(Context& ctx, TokenStream args, TokenStream item, bool multi_thread_available) {
+  return run(ctx, std::move(args), std::move(item), false, multi_thread_available, check_main);
+}
+
+TokenStream test(Context& ctx, TokenStream args, TokenStream item, bool multi_thread_available) {
+  return run(ctx, std::move(args), std::move(item), true, multi_thread_available, check_test);
+}
+
+bool is_test_attribute(const syntax::Attribute& attribute) {
+  if (attribute.meta.kind != syntax::MetaKind::Path) return false;
+  const syntax::Path& path = attribute.meta.path;
+  if (path.is_ident()) return path.segments.front().ident.is_ident("test");
+  return is_prelude_test(path);
+}
+
+TokenStream token_stream_with_error(Context& ctx, TokenStream tokens, const Error& error) {
+  error.to_compile_error(ctx, tokens);
+  return tokens;
+}
+
+}  // namespace quarn::entry

@@ -1,0 +1,123 @@
+// Reading the marked function, cutting its body into statements, printing it back.
+#include "entry/item_fn.h"
+
+#include <utility>
+
+#include "syntax/cursor.h"
+#include "syntax/messages.h"
+#include "syntax/token_readers.h"
+
+namespace quarn::entry {
+namespace {
+
+// The body group, looked for through invisible groups of one tree (`$body:block`).
+const TokenTree* peek_body(const syntax::Cursor& in) {
+  const TokenTree* tree = syntax::peek_unwrapped(in);
+  return tree != nullptr && tree->is_group(Delimiter::Brace) ? tree : nullptr;
+}
+
+// An invisible group whose first tree is `;`: that `;` ends a statement, and the group's
+// other trees are cut as if they stood in the body itself.
+bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
+  if (!tree.is_group(Delimiter::None)) return false;
+  const TokenStream& inside = ctx.contents(tree);
+  return !inside.empty() && inside.front().is_punct(';');
+}
+
+// Cuts after every `;` of the body's top level. Groups are taken whole, unopened; only an
+// invisible group is looked into, for a leading `;`. The splices of such groups are kept on
+// an explicit stack, so no nesting depth grows the call stack.
+std::vector<TokenStream> cut_statements(Context& ctx, syntax::Cursor body) {
+  std::vector<TokenStream> statements;
+  TokenStream current;
+  auto end_statement = [&](const TokenTree& semicolon) {
+    current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
+    statements.push_back(std::move(current));
+    current.clear();
+  };
+  std::vector<syntax::Cursor> pending{body};
+  while (!pending.empty()) {
+    if (pending.back().at_end()) {
+      pending.pop_back();
+      continue;
+    }
+    const TokenTree& tree = pending.back().next();
+    if (tree.is_punct(';')) {
+      end_statement(tree);
+    } else if (opens_with_semicolon(ctx, tree)) {
+      syntax::Cursor inside(ctx, ctx.contents(tree));
+      end_statement(inside.next());
+      pending.push_back(inside);
+    } else {
+      current.push_back(tree);
+    }
+  }
+  if (!current.empty()) statements.push_back(std::move(current));
+  return statements;
+}
+
+}  // namespace
+
+void Body::print(Context& ctx, TokenStream& out) const {
+  TokenStream content;
+  for (const TokenStream& statement : *statements) {
+    content.insert(content.end(), statement.begin(), statement.end());
+  }
+  out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
+}
+
+Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
+  syntax::Cursor in(ctx, item);
+  ItemFn fn;
+  Result<std::vector<syntax::Attribute>> outer = syntax::read_outer_attributes(in);
+  if (!outer) return outer.take_error();
+  fn.outer_attributes = std::move(*outer);
+  Result<syntax::Visibility> visibility = syntax::read_visibility(in);
+  if (!visibility) return visibility.take_error();
+  fn.visibility = std::move(*visibility);
+  Result<syntax::Signature> signature = syntax::read_signature(in);
+  if (!signature) return signature.take_error();
+  fn.signature = std::move(*signature);
+
+  const TokenTree* body = peek_body(in);
+  if (body == nullptr) return in.error(msg::kExpectedBlock);
+  fn.brace = BraceSpans{body->open, body->close, body->span};
+  syntax::Cursor inside(ctx, ctx.contents(*body));
+  syntax::take_unwrapped(in);
+  Result<std::vector<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
+  if (!inner) return inner.take_error();
+  fn.inner_attributes = std::move(*inner);
+  fn.statements = cut_statements(ctx, inside);
+
+  if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
+  return fn;
+}
+
+std::vector<const syntax::Attribute*> ItemFn::attrs() const {
+  std::vector<const syntax::Attribute*> all;
+  all.reserve(outer_attributes.size() + inner_attributes.size());
+  for (const syntax::Attribute& attr : outer_attributes) all.push_back(&attr);
+  for (const syntax::Attribute& attr : inner_attributes) all.push_back(&attr);
+  return all;
+}
+
+TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attributes,
+                                const TokenStream& body_statements,
+                                const TokenStream& final_block) && {
+  TokenStream out;
+  for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
+  for (const syntax::Attribute& attr : inner_attributes) {
+    // The `#` of `#!` is joint to the `!`; lifted, it stands alone as an outer one's does.
+    out.push_back(Context::punct('#', Spacing::Alone, attr.pound.span));
+    out.push_back(attr.bracket);
+  }
+  out.insert(out.end(), added_attributes.begin(), added_attributes.end());
+  visibility.print(out);
+  signature.print(out);
+  TokenStream content = body_statements;
+  content.insert(content.end(), final_block.begin(), final_block.end());
+  out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
+  return out;
+}
+
+}  // namespace quarn::entry

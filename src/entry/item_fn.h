@@ -1,0 +1,57 @@
+// The function an entry attribute is put on: attributes, visibility and signature as syntax,
+// the body only as its top-level trees cut into statements, never parsed.
+#pragma once
+
+#include <vector>
+
+#include "syntax/attr.h"
+#include "syntax/signature.h"
+#include "syntax/vis.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace quarn::entry {
+
+// The spans of the body's braces as written.
+struct BraceSpans {
+  Span open = kCallSite;
+  Span close = kCallSite;
+  Span whole = kCallSite;
+};
+
+// A printable view of the body; lives no longer than the ItemFn it came from.
+struct Body {
+  BraceSpans brace;
+  const std::vector<TokenStream>* statements;
+
+  // One brace group at the whole-body span holding every statement, in order.
+  void print(Context& ctx, TokenStream& out) const;
+};
+
+class ItemFn {
+ public:
+  std::vector<syntax::Attribute> outer_attributes;
+  syntax::Visibility visibility = syntax::Visibility::inherited();
+  syntax::Signature signature;  // callers may change it before printing (clear_async)
+  BraceSpans brace;
+  std::vector<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
+  // The rest of the body cut after each top-level `;`: none is empty, and every one but the
+  // last ends with `;`.
+  std::vector<TokenStream> statements;
+
+  // The whole of `item` as one function: a tree left after the body is "unexpected token".
+  // Only the body's top level is read; the groups inside it are never entered.
+  static Result<ItemFn> parse(Context& ctx, const TokenStream& item);
+
+  // The outer attributes, then the inner ones (still inner), in source order.
+  std::vector<const syntax::Attribute*> attrs() const;
+  Body body() const { return Body{brace, &statements}; }
+
+  // Outer attributes, the inner ones lifted out as outer ones, `added_attributes`, the
+  // visibility, the signature as it is now, and a brace group at the body's whole span
+  // holding `body_statements` then `final_block`. The item's own statements are not printed.
+  TokenStream into_tokens(Context& ctx, const TokenStream& added_attributes,
+                          const TokenStream& body_statements, const TokenStream& final_block) &&;
+};
+
+}  // namespace quarn::entry

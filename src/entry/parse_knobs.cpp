@@ -1,0 +1,110 @@
+// The wrapper generator: the builder chain, the pinned body and the final block.
+#include "entry/parse_knobs.h"
+
+#include <utility>
+
+#include "token/quote.h"
+
+namespace quarn::entry {
+namespace {
+
+// The first and the last tree of the body's last statement; the call site for no statement.
+struct LastStatement {
+  Span start = kCallSite;
+  Span end = kCallSite;
+};
+
+LastStatement last_statement_of(const ItemFn& item) {
+  if (item.statements.empty()) return {};
+  const TokenStream& last = item.statements.back();
+  return {last.front().span, last.back().span};
+}
+
+TokenStream crate_path_of(const FinalConfig& config, Span start) {
+  TokenStream path;
+  if (config.crate_path) {
+    config.crate_path->print(path);
+  } else {
+    path.push_back(Context::ident("quarn", start));
+  }
+  return path;
+}
+
+// `{crate}::runtime::Builder::new_current_thread()` and the option calls, in a fixed order.
+TokenStream builder_of(Context& ctx, const FinalConfig& config, const TokenStream& crate_path,
+                       Span start) {
+  Quote q(ctx, start);
+  q.stream(crate_path).text(":: runtime :: Builder ::");
+  q.text(config.flavor == RuntimeFlavor::CurrentThread ? "new_current_thread" : "new_multi_thread");
+  q.open(Delimiter::Parenthesis).close();
+  if (config.worker_threads) {
+    q.text(". worker_threads").open(Delimiter::Parenthesis);
+    q.tree(ctx.usize_literal(*config.worker_threads, kCallSite)).close();
+  }
+  if (config.start_paused) {
+    q.text(". start_paused").open(Delimiter::Parenthesis);
+    q.tree(Context::ident(*config.start_paused ? "true" : "false", kCallSite)).close();
+  }
+  if (config.unhandled_panic) {
+    q.text(". unhandled_panic").open(Delimiter::Parenthesis);
+    q.stream(config.unhandled_panic->into_tokens(crate_path)).close();
+  }
+  return q.finish();
+}
+
+TokenStream test_attribute(Context& ctx) {
+  Quote q(ctx, kCallSite);
+  q.text("#").open(Delimiter::Bracket).text(":: core :: prelude :: v1 :: test").close();
+  return q.finish();
+}
+
+// `#[allow(...)] { return {builder}.enable_all().build().expect("...").block_on(body); }`
+TokenStream final_block_of(Context& ctx, const TokenStream& builder, Span end) {
+  Quote q(ctx, end);
+  q.text("#").open(Delimiter::Bracket).text("allow").open(Delimiter::Parenthesis);
+  q.text("clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: needless_return");
+  q.close().close();
+  q.open(Delimiter::Brace).text("return").stream(builder);
+  q.text(". enable_all").open(Delimiter::Parenthesis).close();
+  q.text(". build").open(Delimiter::Parenthesis).close();
+  q.text(". expect").open(Delimiter::Parenthesis);
+  q.tree(ctx.string_literal("Failed building the Runtime", end)).close();
+  q.text(". block_on").open(Delimiter::Parenthesis).tree(Context::ident("body", kCallSite)).close();
+  q.text(";").close();
+  return q.finish();
+}
+
+// `let body = async {body};`, and in a test the future pinned behind a `dyn Future` of the
+// function's return type, so the test's output type is checked where it is written.
+TokenStream body_statements_of(Context& ctx, const ItemFn& item, bool test_mode,
+                               const TokenStream& crate_path) {
+  TokenStream body_block;
+  item.body().print(ctx, body_block);
+  Quote q(ctx, kCallSite);
+  q.text("let body = async").stream(body_block).text(";");
+  if (!test_mode) return q.finish();
+  q.stream(crate_path).text(":: pin !").open(Delimiter::Parenthesis).text("body").close().text(";");
+  q.text("let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =");
+  if (const TokenStream* output = item.signature.return_type_tokens()) {
+    q.stream(*output);
+  } else {
+    q.open(Delimiter::Parenthesis).close();
+  }
+  q.text(">> = body ;");
+  return q.finish();
+}
+
+}  // namespace
+
+TokenStream parse_knobs(Context& ctx, ItemFn item, bool test_mode, FinalConfig config) {
+  item.signature.clear_async();
+  const LastStatement last = last_statement_of(item);
+  const TokenStream crate_path = crate_path_of(config, last.start);
+  const TokenStream builder = builder_of(ctx, config, crate_path, last.start);
+  const TokenStream added_attributes = test_mode ? test_attribute(ctx) : TokenStream{};
+  const TokenStream final_block = final_block_of(ctx, builder, last.end);
+  const TokenStream body_statements = body_statements_of(ctx, item, test_mode, crate_path);
+  return std::move(item).into_tokens(ctx, added_attributes, body_statements, final_block);
+}
+
+}  // namespace quarn::entry
