@@ -20,9 +20,10 @@ struct RangeCase {
   std::string_view end;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
-const RangeCase kRanges[] = {
+constexpr RangeCase kRanges[] = {
     {"AtOneToken", "a b c", [](Fixture& fx) { return Error::at(fx.span_of("b"), "m"); }, "b", "b"},
     {"AtCallSite", "a", [](Fixture&) { return Error::at(kCallSite, "m"); }, "<call site>",
      "<call site>"},

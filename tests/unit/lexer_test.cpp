@@ -69,6 +69,7 @@ TEST_P(LexTest, GivesTrees) {
   EXPECT_EQ(dump(fx.ctx(), fx.tokens()), c.trees) << c.source;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const LexCase& c, std::ostream* os) { *os << c.source; }
 
 std::string case_name(const ::testing::TestParamInfo<LexCase>& info) {
@@ -76,7 +77,7 @@ std::string case_name(const ::testing::TestParamInfo<LexCase>& info) {
 }
 
 // Each literal is one token whose text is its exact source, suffix included.
-const LexCase kLiterals[] = {
+constexpr LexCase kLiterals[] = {
     {"Decimal", "42", "L:42"},
     {"DecimalWithUnderscores", "1_000_", "L:1_000_"},
     {"IntegerSuffix", "42u8 7usize", "L:42u8 L:7usize"},
@@ -109,7 +110,7 @@ const LexCase kLiterals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Literals, LexTest, ::testing::ValuesIn(kLiterals), case_name);
 
-const LexCase kIdents[] = {
+constexpr LexCase kIdents[] = {
     {"Plain", "foo _bar __ x1", "I:foo I:_bar I:__ I:x1"},
     {"Underscore", "_", "I:_"},
     {"Keywords", "fn async self", "I:fn I:async I:self"},
@@ -120,7 +121,7 @@ const LexCase kIdents[] = {
 INSTANTIATE_TEST_SUITE_P(Idents, LexTest, ::testing::ValuesIn(kIdents), case_name);
 
 // A lifetime or label is a joint `'` and an identifier.
-const LexCase kLifetimes[] = {
+constexpr LexCase kLifetimes[] = {
     {"Lifetime", "'a", "J:' I:a"},
     {"Static", "'static", "J:' I:static"},
     {"Anonymous", "'_", "J:' I:_"},
@@ -134,7 +135,7 @@ const LexCase kLifetimes[] = {
 INSTANTIATE_TEST_SUITE_P(Lifetimes, LexTest, ::testing::ValuesIn(kLifetimes), case_name);
 
 // Joint when punctuation follows at once, as rustc has it.
-const LexCase kSpacing[] = {
+constexpr LexCase kSpacing[] = {
     {"PathSeparator", "a::b", "I:a J:: P:: I:b"},
     {"Arrows", "-> =>", "J:- P:> J:= P:>"},
     {"Ranges", "..= ...", "J:. J:. P:= J:. J:. P:."},
@@ -151,7 +152,7 @@ const LexCase kSpacing[] = {
 INSTANTIATE_TEST_SUITE_P(Spacing, LexTest, ::testing::ValuesIn(kSpacing), case_name);
 
 // Doc comments are attributes with the text escaped as the host escapes a `char`.
-const LexCase kComments[] = {
+constexpr LexCase kComments[] = {
     {"Line", "a // b\nc", "I:a I:c"},
     {"Block", "a /* b */ c", "I:a I:c"},
     {"NestedBlock", "a /* b /* c */ d */ e", "I:a I:e"},
@@ -172,7 +173,7 @@ const LexCase kComments[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Comments, LexTest, ::testing::ValuesIn(kComments), case_name);
 
-const LexCase kGroups[] = {
+constexpr LexCase kGroups[] = {
     {"Empty", "() [] {}", "G( ) G[ ] G{ }"},
     {"Nested", "(a [b {c}])", "G( I:a G[ I:b G{ I:c } ] )"},
     {"Whitespace", " \t\n\r\x0b\x0c a \u0085\u200e\u200f\u2028\u2029 b ", "I:a I:b"},
@@ -202,13 +203,14 @@ TEST_P(LexErrorTest, ReportsMessageAtText) {
   EXPECT_EQ(fx.lex_error()->start(), fx.lex_error()->end());
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.source; }
 
 std::string error_case_name(const ::testing::TestParamInfo<ErrorCase>& info) {
   return std::string(info.param.name);
 }
 
-const ErrorCase kStructureErrors[] = {
+constexpr ErrorCase kStructureErrors[] = {
     {"UnexpectedClose", "a )", "unexpected closing delimiter: `)`", ")"},
     {"MismatchedClose", "( a ]", "mismatched closing delimiter: `]`", "]"},
     {"UnclosedAtInnermost", "{ ( [ ] ", "unclosed delimiter", "("},
@@ -232,7 +234,7 @@ const ErrorCase kStructureErrors[] = {
 INSTANTIATE_TEST_SUITE_P(Structure, LexErrorTest, ::testing::ValuesIn(kStructureErrors),
                          error_case_name);
 
-const ErrorCase kNumberErrors[] = {
+constexpr ErrorCase kNumberErrors[] = {
     {"HexWithoutDigits", "0x", "no valid digits found for number", "0x"},
     {"BinaryUnderscoreOnly", "0b_", "no valid digits found for number", "0b_"},
     {"BinaryDigit", "0b102", "invalid digit for a base 2 literal", "2"},
@@ -247,7 +249,7 @@ const ErrorCase kNumberErrors[] = {
 INSTANTIATE_TEST_SUITE_P(Numbers, LexErrorTest, ::testing::ValuesIn(kNumberErrors),
                          error_case_name);
 
-const ErrorCase kQuoteErrors[] = {
+constexpr ErrorCase kQuoteErrors[] = {
     {"UnterminatedString", "a \"abc", "unterminated double quote string", "\"abc"},
     {"UnterminatedEscapedQuote", "\"\\", "unterminated double quote string", "\"\\"},
     {"UnterminatedByteString", "b\"x", "unterminated double quote byte string", "b\"x"},

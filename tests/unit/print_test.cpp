@@ -16,9 +16,10 @@ struct PrintCase {
   std::string_view printed;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.source; }
 
-const PrintCase kLexed[] = {
+constexpr PrintCase kLexed[] = {
     {"SpacesBetweenTrees", "let x = 1;", "let x = 1 ;"},
     {"NoSpaceAfterJoint", "a::b => c..=d", "a :: b => c ..= d"},
     {"Groups", "f(a, [b]) {}", "f (a , [b]) {}"},

@@ -18,9 +18,10 @@ struct WordsCase {
   std::string_view expected;  // as source text
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.words; }
 
-const WordsCase kWords[] = {
+constexpr WordsCase kWords[] = {
     {"Idents", "pub fn main", "pub fn main"},
     {"UnderscoreIdent", "_ _x", "_ _x"},
     {"RawIdent", "r#type", "r#type"},

@@ -24,9 +24,10 @@ struct FailCase {
   std::string_view message;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
-const FailCase kFailCases[] = {
+constexpr FailCase kFailCases[] = {
     {"MainOnFunction", QUARN_MAIN_FAIL, "", "async fn main() { println!(\"hi\"); }", kMainFail},
     {"MainIgnoresMalformedArgs", QUARN_MAIN_FAIL, "flavor = \"x\", ,, 5", "async fn main() {}",
      kMainFail},
@@ -245,43 +246,40 @@ TEST(WireDepthTest, DeepMadeGroupsEncodeAndDecode) {
 // Output that breaks the seam's contract: the shell would panic, so the host reports it.
 struct BrokenOutputCase {
   std::string_view name;
-  std::vector<QuarnWireOut> records;
+  QuarnWireOut record;
   std::string_view text;
   std::string_view fault;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
 void PrintTo(const BrokenOutputCase& c, std::ostream* os) { *os << c.name; }
 
-QuarnWireOut leaf(uint8_t kind, uint32_t text_len, uint32_t span = kCallSite) {
+constexpr QuarnWireOut leaf(uint8_t kind, uint32_t text_len, uint32_t span = kCallSite) {
   return QuarnWireOut{kind, 0, 0, span, 0, text_len, kNoHandle};
 }
 
-const BrokenOutputCase kBrokenOutputs[] = {
-    {"InventedSpan", {leaf(QUARN_OUT_IDENT, 1, 999)}, "x", "unknown span in the output"},
-    {"UnknownGroupHandle",
-     {{QUARN_OUT_GROUP_HOST, 0, 0, 0, 0, 0, 5}},
-     "",
+// A group or handle record at the call site.
+constexpr QuarnWireOut structural(uint8_t kind, uint8_t flag, uint32_t handle) {
+  return QuarnWireOut{kind, flag, 0, kCallSite, 0, 0, handle};
+}
+
+constexpr BrokenOutputCase kBrokenOutputs[] = {
+    {"InventedSpan", leaf(QUARN_OUT_IDENT, 1, 999), "x", "unknown span in the output"},
+    {"UnknownGroupHandle", structural(QUARN_OUT_GROUP_HOST, 0, 5), "",
      "unknown handle in the output"},
-    {"UnknownLiteralHandle",
-     {{QUARN_OUT_LITERAL_HOST, 0, 0, 0, 0, 0, 0}},
-     "",
+    {"UnknownLiteralHandle", structural(QUARN_OUT_LITERAL_HOST, 0, 0), "",
      "unknown handle in the output"},
-    {"UnclosedGroup",
-     {{QUARN_OUT_GROUP_OPEN, 0, 0, 0, 0, 0, 0}},
-     "",
+    {"UnclosedGroup", structural(QUARN_OUT_GROUP_OPEN, 0, 0), "",
      "unbalanced groups in the output"},
-    {"StrayClose",
-     {{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0}},
-     "",
-     "unbalanced groups in the output"},
-    {"BadDelimiter", {{QUARN_OUT_GROUP_OPEN, 4, 0, 0, 0, 0, 0}}, "", "unknown delimiter"},
-    {"TextOutside", {leaf(QUARN_OUT_IDENT, 5)}, "x", "text outside the output"},
-    {"BadIdent", {leaf(QUARN_OUT_IDENT, 3)}, "a-b", "invalid identifier"},
-    {"BadPunct", {leaf(QUARN_OUT_PUNCT, 1)}, "a", "invalid punct"},
-    {"BadUsize", {leaf(QUARN_OUT_USIZE, 2)}, "4u", "bad usize literal"},
-    {"BadSourceLiteral", {leaf(QUARN_OUT_LITERAL_SOURCE, 3)}, "a b", "bad literal"},
-    {"NotUtf8", {leaf(QUARN_OUT_STRING, 1)}, "\xff", "text is not UTF-8"},
-    {"UnknownKind", {leaf(42, 0)}, "", "unknown output record"},
+    {"StrayClose", structural(QUARN_OUT_GROUP_CLOSE, 0, 0), "", "unbalanced groups in the output"},
+    {"BadDelimiter", structural(QUARN_OUT_GROUP_OPEN, 4, 0), "", "unknown delimiter"},
+    {"TextOutside", leaf(QUARN_OUT_IDENT, 5), "x", "text outside the output"},
+    {"BadIdent", leaf(QUARN_OUT_IDENT, 3), "a-b", "invalid identifier"},
+    {"BadPunct", leaf(QUARN_OUT_PUNCT, 1), "a", "invalid punct"},
+    {"BadUsize", leaf(QUARN_OUT_USIZE, 2), "4u", "bad usize literal"},
+    {"BadSourceLiteral", leaf(QUARN_OUT_LITERAL_SOURCE, 3), "a b", "bad literal"},
+    {"NotUtf8", leaf(QUARN_OUT_STRING, 1), "\xff", "text is not UTF-8"},
+    {"UnknownKind", leaf(42, 0), "", "unknown output record"},
 };
 
 class BrokenOutputTest : public ::testing::TestWithParam<BrokenOutputCase> {};
@@ -291,8 +289,7 @@ TEST_P(BrokenOutputTest, HostReportsTheFault) {
   Fixture fx("");
   MemoryHost host(fx.ctx());
   const HostResult result =
-      host.decode(c.records.data(), c.records.size(),
-                  reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+      host.decode(&c.record, 1, reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
   EXPECT_EQ(result.fault, c.fault);
 }
 
