@@ -290,9 +290,10 @@ Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
   if (dots == "...") return in.error(msg::kExpectedPattern);
   TokenStream tokens;
   take_trees(in, dots.size(), tokens);
-  if (dots == ".." && !peek_range_bound(in)) return tokens_pat(PatTokensKind::Rest, tokens);
-  if (!peek_range_bound(in))
+  if (!peek_range_bound(in)) {
+    if (dots == "..") return tokens_pat(PatTokensKind::Rest, std::move(tokens));
     return Error::at(tokens.front().span, std::string(msg::kRangeWithNoEnd));
+  }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
   tokens.insert(tokens.end(), upper->begin(), upper->end());
@@ -466,10 +467,11 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
 // `name: pat`, `0: pat`, or the shorthand `ref mut name`.
 Result<FieldPat> PatReader::read_field(Cursor& fields) {
   FieldPat field{{}, std::nullopt, std::nullopt, nullptr, std::nullopt};
-  const TokenTree* second = fields.peek_ahead(1);
-  const bool named = !fields.at_end() &&
-                     (fields.peek().is_literal() || is_binding_name(fields.peek())) &&
-                     second != nullptr && second->is_punct(':') && !peek_path_sep(fields);
+  Cursor after_member = fields;
+  if (!fields.at_end()) after_member.bump();
+  const bool named =
+      !fields.at_end() && (fields.peek().is_literal() || is_binding_name(fields.peek())) &&
+      !after_member.at_end() && after_member.peek().is_punct(':') && !peek_path_sep(after_member);
   if (named) {
     field.member = fields.next();
     field.colon = fields.next();

@@ -255,6 +255,7 @@ constexpr ErrorCase kErrors[] = {
     {"FieldWithoutPattern", "S { a: }", "unexpected end of input, expected a pattern", "}"},
     {"FieldsWithoutComma", "S { a b }", "expected `,`", "b"},
     {"ShorthandIndex", "S { 0 }", "expected identifier", "0"},
+    {"FieldPath", "S { a::b }", "expected `,`", ":"},
     {"RestNotLast", "S { .., a }", "`..` must be at the end and cannot have a trailing comma", ","},
     {"RangeWithNoEnd", "1..=", "inclusive range with no end", "."},
     {"RangeToWithNoEnd", "..=", "inclusive range with no end", "."},
