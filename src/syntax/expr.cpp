@@ -1,10 +1,12 @@
 // The entry of the expression reader, its operator-precedence loop and prefix operators.
 #include "syntax/expr.h"
 
-#include "syntax/expr_embedded.h"
+#include "syntax/attr.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
 #include "syntax/messages.h"
+#include "syntax/token_readers.h"
+#include "syntax/ty.h"
 
 namespace quarn::syntax {
 
@@ -52,7 +54,7 @@ Expr classify_expr(Context& ctx, TokenStream tokens) {
 }  // namespace
 
 Result<Expr> read_expr(Cursor& in, ExprContext context) {
-  if (context == ExprContext::AttributeValue && at_outer_attribute(in)) {
+  if (context == ExprContext::AttributeValue && peek_outer_attribute(in)) {
     return Error::at(in.peek().span, std::string(msg::kAttributeInAttribute));
   }
   ExprRules rules;
@@ -78,7 +80,7 @@ Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
     bump_trees(in, op->width);
     if (op->prec == Prec::Range) return read_range_end(in, *op, operand_rules);
     if (op->prec == Prec::Cast) {
-      if (Result<void> ty = skip_cast_type(in); !ty) return ty;
+      if (Result<void> ty = skip_type(in, TypeBounds::Deny); !ty) return ty;
       continue;
     }
     // `&&` passes the let chain on: `if let a = b && let c = d {}`.
@@ -112,7 +114,7 @@ bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
     case TokenKind::Group:
       return rules.struct_literal || !tree.is_group(Delimiter::Brace);
     case TokenKind::Ident:
-      return tree.raw() || !is_strict_or_reserved_keyword(tree) || is_expression_keyword(tree);
+      return tree.raw() || !is_keyword(tree) || is_expression_keyword(tree);
     case TokenKind::Punct:
       break;
   }
@@ -126,8 +128,8 @@ bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
 
 Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
   for (;;) {
-    if (at_outer_attribute(in)) {
-      bump_trees(in, 2);
+    if (peek_outer_attribute(in)) {
+      if (Result<void> attrs = skip_outer_attributes(in); !attrs) return attrs;
       continue;
     }
     const std::string_view glued = peek_glued_punct(in);
@@ -138,9 +140,9 @@ Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
     // `&&x` borrows twice; `&raw const x`, `&raw mut x` and `&mut x` carry a marker.
     if (glued == "&" || glued == "&&") {
       bump_trees(in, glued.size());
-      if (at_keyword(in, "raw") && at_raw_marker(in)) {
+      if (peek_keyword(in, "raw") && at_raw_marker(in)) {
         bump_trees(in, 2);
-      } else if (at_keyword(in, "mut")) {
+      } else if (peek_keyword(in, "mut")) {
         in.bump();
       }
       continue;

@@ -1,9 +1,12 @@
 // Expressions led by a keyword or a label: blocks, `if`, `match`, loops, closures and jumps.
 // Their blocks are skipped whole: only what decides where the expression ends is read.
-#include "syntax/expr_embedded.h"
+#include "syntax/attr.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
 #include "syntax/messages.h"
+#include "syntax/pat.h"
+#include "syntax/token_readers.h"
+#include "syntax/ty.h"
 
 namespace quarn::syntax {
 
@@ -13,8 +16,14 @@ constexpr ExprRules kConditionRules{false, true};
 constexpr ExprRules kScrutineeRules{false, false};
 
 Result<void> skip_expr_block(Cursor& in) {
-  if (!at_group(in, Delimiter::Brace)) return in.error(msg::kExpectedBlock);
+  if (!peek_delimited(in, Delimiter::Brace)) return in.error(msg::kExpectedBlock);
   in.bump();
+  return Result<void>::ok();
+}
+
+// Patterns are read only to know where they end.
+Result<void> passed(Result<Pat> pattern) {
+  if (!pattern) return pattern.take_error();
   return Result<void>::ok();
 }
 
@@ -48,9 +57,9 @@ Result<void> ExprReader::read_if(Cursor& in) {
     in.bump();  // `if`
     if (Result<void> condition = read_condition(in); !condition) return condition;
     if (Result<void> then = skip_expr_block(in); !then) return then;
-    if (!at_keyword(in, "else")) return Result<void>::ok();
+    if (!peek_keyword(in, "else")) return Result<void>::ok();
     in.bump();
-    if (!at_keyword(in, "if")) return skip_expr_block(in);
+    if (!peek_keyword(in, "if")) return skip_expr_block(in);
   }
 }
 
@@ -60,7 +69,7 @@ Result<void> ExprReader::read_condition(Cursor& in) { return read(in, kCondition
 // `||`, a range and an assignment.
 Result<void> ExprReader::read_let(Cursor& in) {
   in.bump();  // `let`
-  if (Result<void> pattern = skip_pattern(in); !pattern) return pattern;
+  if (Result<void> pattern = passed(read_pattern(in)); !pattern) return pattern;
   if (!at_glued(in, "=")) return in.error(msg::kExpectedEquals);
   in.bump();
   return read_binary(in, Prec::Compare, kScrutineeRules);
@@ -77,8 +86,8 @@ Result<void> ExprReader::read_loop(Cursor& in) {
   if (keyword.is_ident("while")) {
     if (Result<void> condition = read_condition(in); !condition) return condition;
   } else if (keyword.is_ident("for")) {
-    if (Result<void> pattern = skip_pattern(in); !pattern) return pattern;
-    if (!at_keyword(in, "in")) return in.error(msg::kExpectedIn);
+    if (Result<void> pattern = passed(read_pattern(in)); !pattern) return pattern;
+    if (!peek_keyword(in, "in")) return in.error(msg::kExpectedIn);
     in.bump();
     if (Result<void> iterated = read(in, kScrutineeRules); !iterated) return iterated;
   }
@@ -90,10 +99,10 @@ Result<void> ExprReader::read_labeled(Cursor& in) {
   bump_trees(in, 2);
   if (!at_glued(in, ":")) return in.error(msg::kExpectedColon);
   in.bump();
-  if (at_keyword(in, "loop") || at_keyword(in, "while") || at_keyword(in, "for")) {
+  if (peek_keyword(in, "loop") || peek_keyword(in, "while") || peek_keyword(in, "for")) {
     return read_loop(in);
   }
-  if (!at_group(in, Delimiter::Brace)) return in.error(msg::kExpectedAfterLabel);
+  if (!peek_delimited(in, Delimiter::Brace)) return in.error(msg::kExpectedAfterLabel);
   in.bump();
   return Result<void>::ok();
 }
@@ -112,8 +121,8 @@ Result<void> ExprReader::read_async(Cursor& in, ExprRules rules) {
 // `move |a, b: u8| a + b`, `|| -> u8 { 1 }`: the body is an expression, or a block after
 // a return type.
 Result<void> ExprReader::read_closure(Cursor& in, ExprRules rules) {
-  if (at_keyword(in, "async")) in.bump();
-  if (at_keyword(in, "move")) in.bump();
+  if (peek_keyword(in, "async")) in.bump();
+  if (peek_keyword(in, "move")) in.bump();
   if (at_glued(in, "||")) {
     bump_trees(in, 2);
   } else if (at_glued(in, "|")) {
@@ -124,7 +133,7 @@ Result<void> ExprReader::read_closure(Cursor& in, ExprRules rules) {
   }
   if (!at_glued(in, "->")) return read(in, ExprRules{rules.struct_literal, false});
   bump_trees(in, 2);
-  if (Result<void> output = skip_return_type(in); !output) return output;
+  if (Result<void> output = skip_type(in, TypeBounds::Deny); !output) return output;
   return skip_expr_block(in);
 }
 
@@ -132,11 +141,11 @@ Result<void> ExprReader::read_closure(Cursor& in, ExprRules rules) {
 Result<void> ExprReader::read_closure_params(Cursor& in) {
   for (;;) {
     if (at_glued(in, "|") || at_glued(in, "||")) break;
-    while (at_outer_attribute(in)) bump_trees(in, 2);
-    if (Result<void> pattern = skip_param_pattern(in); !pattern) return pattern;
+    if (Result<void> attrs = skip_outer_attributes(in); !attrs) return attrs;
+    if (Result<void> pattern = passed(read_single_pattern(in)); !pattern) return pattern;
     if (at_glued(in, ":")) {
       in.bump();
-      if (Result<void> type = skip_param_type(in); !type) return type;
+      if (Result<void> type = skip_type(in); !type) return type;
     }
     if (at_glued(in, "|") || at_glued(in, "||")) break;
     if (!at_glued(in, ",")) return in.error(msg::kExpectedBar);
@@ -149,7 +158,7 @@ Result<void> ExprReader::read_closure_params(Cursor& in) {
 // `return`, `break 'a value`, `continue 'a`: a label, then a value where one can start.
 Result<void> ExprReader::read_jump(Cursor& in, ExprRules rules) {
   const TokenTree& keyword = in.next();
-  if (!keyword.is_ident("return") && at_label(in)) bump_trees(in, 2);
+  if (!keyword.is_ident("return")) eat_lifetime(in);
   if (keyword.is_ident("continue")) return Result<void>::ok();
   const ExprRules value_rules{rules.struct_literal, false};
   if (!can_begin(in, value_rules)) return Result<void>::ok();

@@ -1,9 +1,11 @@
 // Primary expressions and their postfix operators: literals, groups, paths, struct
 // literals, macro invocations, calls, indexing, fields, methods, `.await` and `?`.
-#include "syntax/expr_embedded.h"
+#include "syntax/attr.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
 #include "syntax/messages.h"
+#include "syntax/path.h"
+#include "syntax/token_readers.h"
 
 namespace quarn::syntax {
 
@@ -27,7 +29,7 @@ bool is_tuple_index(const TokenTree& tree) {
 }
 
 bool is_member_name(const TokenTree& tree) {
-  return tree.is_ident() && (tree.raw() || !is_strict_or_reserved_keyword(tree));
+  return tree.is_ident() && (tree.raw() || !is_keyword(tree));
 }
 
 // A whole group read by `read` from the inside; `in` moves past the group.
@@ -65,22 +67,21 @@ Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
         in.bump();
         return Result<void>::ok();
       }
-      if (is_strict_or_reserved_keyword(tree) && !peek_path_start(in))
-        return read_keyword_led(in, rules);
+      if (is_keyword(tree) && !peek_path(in, PathStyle::Expr)) return read_keyword_led(in, rules);
       return read_path_led(in, rules);
     case TokenKind::Punct:
       break;
   }
   if (at_glued(in, "|") || at_glued(in, "||")) return read_closure(in, rules);
-  if (at_label(in)) return read_labeled(in);
-  if (peek_path_start(in)) return read_path_led(in, rules);
+  if (peek_lifetime(in)) return read_labeled(in);
+  if (peek_path(in, PathStyle::Expr)) return read_path_led(in, rules);
   return in.error(msg::kExpectedExpression);
 }
 
 // A path, then maybe `!` and a group (a macro invocation) or braces (a struct literal).
 Result<void> ExprReader::read_path_led(Cursor& in, ExprRules rules) {
   const bool qualified = !in.at_end() && in.peek().is_punct('<');
-  if (Result<void> path = skip_expr_path(in); !path) return path;
+  if (Result<void> path = skip_path(in, PathStyle::Expr); !path) return path;
   if (qualified) return Result<void>::ok();
   if (at_glued(in, "!")) {
     in.bump();
@@ -128,7 +129,7 @@ Result<void> ExprReader::read_field_or_method(Cursor& in) {
   if (!is_member_name(member)) return in.error(msg::kExpectedFieldName);
   in.bump();
   if (at_glued(in, "::")) {
-    if (Result<void> args = skip_turbofish(in); !args) return args;
+    if (Result<void> args = skip_generic_args(in, PathStyle::Expr); !args) return args;
     if (!at_group(in, Delimiter::Parenthesis)) return in.error(msg::kExpectedCallParens);
   }
   if (at_group(in, Delimiter::Parenthesis)) {
@@ -173,7 +174,7 @@ Result<void> ExprReader::read_index(Cursor& group) {
 // the base last.
 Result<void> ExprReader::read_struct_fields(Cursor& group) {
   while (!group.at_end()) {
-    while (at_outer_attribute(group)) bump_trees(group, 2);
+    if (Result<void> attrs = skip_outer_attributes(group); !attrs) return attrs;
     if (at_glued(group, "..")) {
       bump_trees(group, 2);
       if (Result<void> base = read(group, ExprRules{}); !base) return base;
