@@ -11,7 +11,6 @@ use std::str::FromStr;
 /// The macros of the core, numbered as `QuarnMacro` in `wire.h`.
 #[derive(Clone, Copy)]
 #[repr(u32)]
-#[allow(dead_code)] // the table in lib.rs names the macros it serves
 pub enum Macro {
     Main = 0,
     MainRt = 1,
@@ -242,7 +241,6 @@ pub fn expand_attribute(which: Macro, args: TokenStream, item: TokenStream) -> T
     expand(which, args, item)
 }
 
-#[allow(dead_code)] // used by the function-like macros of the table
 pub fn expand_function(which: Macro, input: TokenStream) -> TokenStream {
     expand(which, TokenStream::new(), input)
 }

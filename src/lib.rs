@@ -6,6 +6,36 @@ mod bridge;
 use bridge::{expand_attribute, expand_function, Macro};
 use proc_macro::TokenStream;
 
+/// Marks `async fn main` (or any `async fn`) to run to completion on a `quarn` runtime:
+/// the function becomes synchronous, builds the runtime the options ask for and blocks on
+/// the body. Options: `flavor = "multi_thread"` (the default) or `"current_thread"`,
+/// `worker_threads = N`, `start_paused = true`, `unhandled_panic = "shutdown_runtime"`,
+/// `crate = "path::to::quarn"`.
+#[proc_macro_attribute]
+pub fn main(args: TokenStream, item: TokenStream) -> TokenStream {
+    expand_attribute(Macro::Main, args, item)
+}
+
+/// `#[quarn::main]` for builds without the multi-thread runtime: the `current_thread`
+/// flavor must be chosen explicitly.
+#[proc_macro_attribute]
+pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
+    expand_attribute(Macro::MainRt, args, item)
+}
+
+/// Marks an `async fn` as a test run on a `quarn` runtime, by default the `current_thread`
+/// flavor; takes the options of `#[quarn::main]`.
+#[proc_macro_attribute]
+pub fn test(args: TokenStream, item: TokenStream) -> TokenStream {
+    expand_attribute(Macro::Test, args, item)
+}
+
+/// `#[quarn::test]` for builds without the multi-thread runtime.
+#[proc_macro_attribute]
+pub fn test_rt(args: TokenStream, item: TokenStream) -> TokenStream {
+    expand_attribute(Macro::TestRt, args, item)
+}
+
 /// Stands in for `#[quarn::main]` in builds without the `rt` feature: every use is a
 /// compile error that names the missing features, and the item is removed.
 #[proc_macro_attribute]

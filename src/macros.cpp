@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "entry/driver.h"
 #include "select/clean_pattern.h"
 #include "select/output_enum.h"
 #include "token/error.h"
@@ -57,6 +58,14 @@ Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream i
   (void)args;
   (void)input;
   switch (which) {
+    case QUARN_MAIN:
+      return Expansion{entry::main(ctx, std::move(args), std::move(input), true), {}};
+    case QUARN_MAIN_RT:
+      return Expansion{entry::main(ctx, std::move(args), std::move(input), false), {}};
+    case QUARN_TEST:
+      return Expansion{entry::test(ctx, std::move(args), std::move(input), true), {}};
+    case QUARN_TEST_RT:
+      return Expansion{entry::test(ctx, std::move(args), std::move(input), false), {}};
     case QUARN_MAIN_FAIL:
       return fail_attribute(ctx, kMainFail);
     case QUARN_TEST_FAIL:

@@ -24,12 +24,12 @@ pub mod time;
 pub use task::spawn;
 
 // The entry-point and test attributes, chosen by the runtimes this build has.
-// PENDING(quarn-macros): the re-exports for builds with `rt` go here, once quarn-macros
-// offers the attributes they name:
-// - with `rt-multi-thread`: `main` and `test` under their own names;
-// - with `rt` alone: `main_rt` and `test_rt`, under the names `main` and `test`.
+#[cfg(all(feature = "macros", feature = "rt-multi-thread"))]
+pub use quarn_macros::{main, test};
 #[cfg(all(feature = "macros", not(feature = "rt")))]
 pub use quarn_macros::{main_fail as main, test_fail as test};
+#[cfg(all(feature = "macros", feature = "rt", not(feature = "rt-multi-thread")))]
+pub use quarn_macros::{main_rt as main, test_rt as test};
 
 // What `select!` expands into.
 #[cfg(feature = "macros")]
