@@ -140,14 +140,14 @@ Result<void> ExprReader::read_closure(Cursor& in, ExprRules rules) {
 // After the opening `|`: `#[a] pattern: Type, ...` up to and past the closing `|`.
 Result<void> ExprReader::read_closure_params(Cursor& in) {
   for (;;) {
-    if (at_glued(in, "|") || at_glued(in, "||")) break;
+    if (peek_closure_bar(in)) break;
     if (Result<void> attrs = skip_outer_attributes(in); !attrs) return attrs;
     if (Result<void> pattern = passed(read_single_pattern(in)); !pattern) return pattern;
     if (at_glued(in, ":")) {
       in.bump();
       if (Result<void> type = skip_type(in); !type) return type;
     }
-    if (at_glued(in, "|") || at_glued(in, "||")) break;
+    if (peek_closure_bar(in)) break;
     if (!at_glued(in, ",")) return in.error(msg::kExpectedBar);
     in.bump();
   }

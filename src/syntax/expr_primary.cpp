@@ -28,6 +28,11 @@ bool is_tuple_index(const TokenTree& tree) {
          is_tuple_index_digits(tree.text.substr(dot + 1));
 }
 
+// `0` in `T { 0: a }`.
+bool is_field_number(const TokenTree& tree) {
+  return tree.is_literal() && is_tuple_index_digits(tree.text);
+}
+
 bool is_member_name(const TokenTree& tree) {
   return tree.is_ident() && (tree.raw() || !is_keyword(tree));
 }
@@ -181,7 +186,7 @@ Result<void> ExprReader::read_struct_fields(Cursor& group) {
       if (!group.at_end()) return group.error(msg::kUnexpectedToken);
       break;
     }
-    if (group.at_end() || !(is_member_name(group.peek()) || is_tuple_index(group.peek()))) {
+    if (group.at_end() || !(is_member_name(group.peek()) || is_field_number(group.peek()))) {
       return group.error(msg::kExpectedFieldName);
     }
     const bool numbered = group.peek().is_literal();

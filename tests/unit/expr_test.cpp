@@ -270,6 +270,7 @@ constexpr ExprErrorCase kExprErrors[] = {
     {"StructFieldMissingComma", "S { a b }", "expected `,`", "b"},
     {"StructBaseNotLast", "S { ..a, b }", "unexpected token", ","},
     {"StructBadField", "S { + }", "expected a field name or tuple index", "+"},
+    {"StructFloatField", "S { 0.1: a }", "expected a field name or tuple index", "0.1"},
     {"IfWithoutBlock", "if x", "unexpected end of input, expected curly braces", "<call site>"},
     {"ElseWithoutBlock", "if x {} else y", "expected curly braces", "y"},
     {"MatchWithoutArms", "match x;", "expected curly braces", ";"},
