@@ -82,6 +82,8 @@ Result<TokenStream> Lexer::run() {
     return error(bad, bad + 1, std::string(lex_msg::kInvalidUtf8));
   }
   frames_.push_back(Frame{});
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (src_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
   }
@@ -236,21 +238,19 @@ Result<void> Lexer::close_group(char close) {
   return Result<void>::ok();
 }
 
-// A `'` starts a lifetime or a character literal; told apart as rustc does: `'a'` and `'ab'`
-// are characters (the second malformed), `'a` and `'r#a` lifetimes.
+// A `'` starts a lifetime or a character literal; told apart as rustc does: `'a'`, `'ab'` and
+// `'r#a'` are characters (the last two malformed), `'a` and `'r#a` lifetimes.
 Result<void> Lexer::lex_quote() {
   const size_t name = pos_ + 1;
   const CodePoint first = code_point_at(src_, name);
   const bool lifetime = byte_at(name + first.size) != '\'' &&
                         (is_ident_start(first.value) || is_dec_digit(first.value));
   if (!lifetime) return lex_literal();
-  if (first.value == 'r' && byte_at(name + 1) == '#' &&
-      is_ident_start(code_point_at(src_, name + 2).value)) {
-    return lex_lifetime(name + 2, true);
-  }
-  const size_t end = ident_end(name + first.size);
-  if (byte_at(end) == '\'') return lex_literal();
-  return lex_lifetime(name, false);
+  const bool raw = first.value == 'r' && byte_at(name + 1) == '#' &&
+                   is_ident_start(code_point_at(src_, name + 2).value);
+  const size_t name_begin = raw ? name + 2 : name;
+  if (byte_at(ident_end(name_begin)) == '\'') return lex_literal();
+  return lex_lifetime(name_begin, raw);
 }
 
 // `'a` as proc_macro gives it: a joint `'` and the identifier `a`, each with its own span.

@@ -176,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Comments, LexTest, ::testing::ValuesIn(kComments), case
 constexpr LexCase kGroups[] = {
     {"Empty", "() [] {}", "G( ) G[ ] G{ }"},
     {"Nested", "(a [b {c}])", "G( I:a G[ I:b G{ I:c } ] )"},
+    {"LeadingByteOrderMarkIsDropped", "\uFEFFa", "I:a"},
     {"Whitespace", " \t\n\r\x0b\x0c a \u0085\u200e\u200f\u2028\u2029 b ", "I:a I:b"},
 };
 INSTANTIATE_TEST_SUITE_P(Groups, LexTest, ::testing::ValuesIn(kGroups), case_name);
@@ -218,6 +219,7 @@ constexpr ErrorCase kStructureErrors[] = {
     {"UnknownAscii", "a \x01", "unknown start of token: \\u{1}", "\x01"},
     {"UnknownSymbol", "x € y", "unknown start of token: \\u{20ac}", "€"},
     {"ZeroWidthJoiner", "\u200d", "unknown start of token: \\u{200d}", "\u200d"},
+    {"ByteOrderMarkInside", "a \uFEFF", "unknown start of token: \\u{feff}", "\uFEFF"},
     {"InvalidUtf8", "ab\xff", "source text is not valid UTF-8", "\xff"},
     {"UnterminatedBlockComment", "a /* b /* c */", "unterminated block comment", "/* b /* c */"},
     {"UnterminatedBlockDoc", "/** x", "unterminated block doc-comment", "/** x"},
@@ -265,6 +267,7 @@ constexpr ErrorCase kQuoteErrors[] = {
     {"EmptyChar", "''", "empty character literal", "''"},
     {"LongChar", "'ab'", "character literal may only contain one codepoint", "'ab'"},
     {"LongByte", "b'ab'", "character literal may only contain one codepoint", "b'ab'"},
+    {"QuotedRawLifetime", "'r#b'c'", "character literal may only contain one codepoint", "'r#b'"},
     {"NewlineInChar", "'\n'", "character constant must be escaped: `\\n`", "\n"},
     {"TabInByte", "b'\t'", "byte constant must be escaped: `\\t`", "\t"},
     {"QuoteInChar", "'''", "character constant must be escaped: `'`", "'"},
