@@ -10,6 +10,7 @@
 # A fixture may start with directives:
 #   //@ quarn-features: rt,macros   the runtime's features (default: its default features)
 #   //@ crate-type: bin             rustc's crate type (default: lib)
+#   //@ rustc-flags: --test         more flags for rustc
 # Every fixture must fail to compile; one that compiles is a failure of its own.
 set -euo pipefail
 
@@ -82,12 +83,13 @@ done
 # Runs one fixture; prints nothing and returns 0 when its output is as expected.
 check() {
   local name=$1 source="$fixtures/$1.rs" expected="$fixtures/$1.stderr"
-  local features crate_type out status=0
+  local features crate_type flags out status=0
   features=$(directive "$source" quarn-features default)
   crate_type=$(directive "$source" crate-type lib)
+  read -r -a flags <<< "$(directive "$source" rustc-flags "")"
   out=$(mktemp -d)
   (cd "$root" && rustc --edition 2021 --crate-type "$crate_type" --crate-name "$name" \
-    --emit=metadata -o "$out/$name.rmeta" --color never \
+    --emit=metadata -o "$out/$name.rmeta" --color never ${flags[@]+"${flags[@]}"} \
     --extern quarn="${runtime_meta[$features]}" --extern quarn_macros="$macros_so" -L "dependency=$target/debug/deps" \
     "tests/compile_fail/$name.rs") > /dev/null 2> "$out/raw" || status=$?
   normalize < "$out/raw" > "$out/actual"
