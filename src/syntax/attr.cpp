@@ -46,7 +46,10 @@ void Attribute::print(TokenStream& out) const {
 }
 
 void Attribute::print_outer(TokenStream& out) const {
-  out.push_back(pound);
+  // The `#` of `#!` is joint to the `!` it loses.
+  TokenTree alone = pound;
+  alone.flag = static_cast<uint8_t>(Spacing::Alone);
+  out.push_back(alone);
   out.push_back(bracket);
 }
 

@@ -20,7 +20,7 @@ struct Attribute {
   bool is_inner() const { return bang.has_value(); }
   // `#`, the `!` of an inner attribute, the group: as read, with their spans.
   void print(TokenStream& out) const;
-  // As an outer attribute: the `!` left out.
+  // As an outer attribute: the `!` left out, the `#` alone.
   void print_outer(TokenStream& out) const;
 };
 

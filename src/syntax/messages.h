@@ -15,20 +15,11 @@ inline constexpr std::string_view kUnexpectedEnd = "unexpected end of input, {me
 inline constexpr std::string_view kExpectedIdentifier = "expected identifier";
 inline constexpr std::string_view kExpectedIdentifierFoundKeyword =
     "expected identifier, found keyword `{keyword}`";
-inline constexpr std::string_view kExpectedLifetime = "expected lifetime";
 inline constexpr std::string_view kExpectedLiteral = "expected literal";
-inline constexpr std::string_view kExpectedAbi = "expected ABI string";
 inline constexpr std::string_view kExpectedFn = "expected `fn`";
-inline constexpr std::string_view kExpectedArrow = "expected `->`";
 inline constexpr std::string_view kExpectedSemicolon = "expected `;`";
 inline constexpr std::string_view kExpectedOpenAngle = "expected `<`";
-inline constexpr std::string_view kExpectedParens = "expected parentheses";
-inline constexpr std::string_view kExpectedBrackets = "expected square brackets";
-inline constexpr std::string_view kExpectedPound = "expected `#`";
-inline constexpr std::string_view kExpectedBang = "expected `!`";
-inline constexpr std::string_view kExpectedAs = "expected `as`";
 inline constexpr std::string_view kExpectedMutOrConst = "expected `mut` or `const`";
-inline constexpr std::string_view kExpectedParam = "expected a parameter";
 
 inline constexpr std::string_view kSelfNotFirst = "unexpected `self` parameter in function";
 inline constexpr std::string_view kVariadicNotLast =

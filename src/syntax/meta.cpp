@@ -48,10 +48,12 @@ Result<Meta> read_written_meta(Cursor& in) {
   return meta;
 }
 
-// `$m:meta`: an invisible group holding exactly one meta item.
+// `$m:meta`: an invisible group holding exactly one meta item. A group that a list or `=`
+// follows holds the path of the item instead (`$p:path = 1`).
 std::optional<Meta> eat_wrapped_meta(Cursor& in) {
   if (in.at_end() || !in.peek().is_group(Delimiter::None)) return std::nullopt;
   GroupCursor group = in.enter();
+  if (peek_list_group(group.after) || peek_punct(group.after, "=")) return std::nullopt;
   Cursor inside = group.inside;
   Result<Meta> meta = read_written_meta(inside);
   if (!meta || !expect_end(inside)) return std::nullopt;

@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -99,6 +101,155 @@ TEST_P(RealWorldTest, ReadsWholeAndPrintsBackSpanForSpan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signature, RealWorldTest, ::testing::ValuesIn(kRealWorld),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Result<Signature> read_all(Fixture& fx) {
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Signature> sig = read_signature(in);
+  EXPECT_TRUE(!sig || in.at_end()) << "stopped at `" << fx.text_of(in.span()) << "`";
+  return sig;
+}
+
+TEST(ClearAsync, PrintsEverythingButAsync) {
+  Fixture fx("async unsafe fn run(x: u8) -> u8 where u8: Copy");
+  Result<Signature> sig = read_all(fx);
+  ASSERT_TRUE(sig) << sig.error().text();
+  ASSERT_TRUE(sig->is_async());
+  sig->clear_async();
+  EXPECT_FALSE(sig->is_async());
+  const TokenStream out = printed(*sig);
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, "unsafe fn run(x: u8) -> u8 where u8: Copy"));
+  std::vector<std::string> expected = fx.span_texts_deep(fx.tokens());
+  expected.erase(expected.begin());
+  EXPECT_EQ(fx.span_texts_deep(out), expected);
+}
+
+TEST(Parts, QualifiersNameParamsAndReturnType) {
+  Fixture fx("const async unsafe extern \"C\" fn r#try<T>(&self, v: T) -> Option<T>");
+  Result<Signature> sig = read_all(fx);
+  ASSERT_TRUE(sig) << sig.error().text();
+  EXPECT_EQ(fx.text_of(sig->const_kw->span), "const");
+  EXPECT_EQ(fx.text_of(sig->async_kw->span), "async");
+  EXPECT_EQ(fx.text_of(sig->unsafe_kw->span), "unsafe");
+  EXPECT_EQ(fx.text_of(sig->abi->extern_kw.span), "extern");
+  EXPECT_EQ(fx.text_of(sig->abi->name->span), "\"C\"");
+  EXPECT_EQ(fx.text_of(sig->fn_kw.span), "fn");
+  EXPECT_EQ(fx.text_of(sig->name.span), "r#try");
+  EXPECT_TRUE(sig->name.raw());
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->generics.params, "<T>"));
+  EXPECT_EQ(fx.text_of(sig->parens.span), "(&self, v: T)");
+  ASSERT_EQ(sig->params.size(), 2u);
+  EXPECT_EQ(sig->params[0].kind, ParamKind::Receiver);
+  EXPECT_FALSE(sig->params[0].ty);
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].tokens, "&self"));
+  EXPECT_EQ(sig->params[1].kind, ParamKind::Typed);
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "v: T"));
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].ty->tokens(), "T"));
+  ASSERT_TRUE(sig->return_type_tokens());
+  EXPECT_TRUE(same_tokens(fx.ctx(), *sig->return_type_tokens(), "Option<T>"));
+  EXPECT_EQ(fx.span_texts(*sig->return_type_tokens()),
+            (std::vector<std::string>{"Option", "<", "T", ">"}));
+}
+
+TEST(Parts, NoParamsNoReturnType) {
+  Fixture fx("fn main()");
+  Result<Signature> sig = read_all(fx);
+  ASSERT_TRUE(sig);
+  EXPECT_FALSE(sig->has_params());
+  EXPECT_FALSE(sig->return_type_tokens());
+  EXPECT_FALSE(sig->is_async());
+  EXPECT_FALSE(sig->abi);
+}
+
+TEST(Parts, TypedReceiverKeepsItsType) {
+  Fixture fx("fn poll(mut self: Pin<&mut Self>)");
+  Result<Signature> sig = read_all(fx);
+  ASSERT_TRUE(sig);
+  ASSERT_EQ(sig->params.size(), 1u);
+  EXPECT_EQ(sig->params[0].kind, ParamKind::Receiver);
+  ASSERT_TRUE(sig->params[0].ty);
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].ty->tokens(), "Pin<&mut Self>"));
+}
+
+TEST(Parts, VariadicIsTheLastParam) {
+  Fixture fx("unsafe extern \"C\" fn f(#[a] n: i32, #[b] ...)");
+  Result<Signature> sig = read_all(fx);
+  ASSERT_TRUE(sig);
+  ASSERT_EQ(sig->params.size(), 2u);
+  EXPECT_EQ(sig->params[1].kind, ParamKind::Variadic);
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "#[b] ..."));
+}
+
+TEST(Parts, AttributesBelongToTheirParam) {
+  Fixture fx("fn f(#[cfg(a)] x: u8, #[cfg(b)] y: u8)");
+  Result<Signature> sig = read_all(fx);
+  ASSERT_TRUE(sig);
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "#[cfg(b)] y: u8"));
+}
+
+TEST(Peek, SeesQualifiersBeforeFn) {
+  const std::pair<std::string_view, bool> kCases[] = {
+      {"fn f", true},
+      {"async fn f", true},
+      {"const unsafe fn", true},
+      {"extern \"C\" fn", true},
+      {"unsafe extern fn", true},
+      {"struct S", false},
+      {"const X: u8", false},
+      {"async move {}", false},
+      {"unsafe async fn", false},
+  };
+  for (const auto& [source, starts] : kCases) {
+    Fixture fx(source);
+    EXPECT_EQ(peek_signature(Cursor(fx.ctx(), fx.tokens())), starts) << source;
+  }
+}
+
+struct ErrorCase {
+  std::string_view name;
+  std::string_view source;
+  std::string_view message;
+  std::string_view points_at;
+};
+
+constexpr ErrorCase kErrors[] = {
+    {"NoFn", "struct S;", "expected `fn`", "struct"},
+    {"QualifiersOutOfOrder", "unsafe async fn f()", "expected `fn`", "async"},
+    {"Empty", "", "unexpected end of input, expected `fn`", "<call site>"},
+    {"KeywordName", "fn match()", "expected identifier, found keyword `match`", "match"},
+    {"NoName", "fn ()", "expected identifier", "()"},
+    {"NoParens", "fn f -> u8", "expected `(`", "-"},
+    {"NoParensAtEnd", "fn f", "unexpected end of input, expected `(`", "<call site>"},
+    {"BracketsForParens", "fn f[]", "expected `(`", "[]"},
+    {"ParamWithoutType", "fn f(x)", "unexpected end of input, expected `:`", ")"},
+    {"ParamWithoutColon", "fn f(x u8)", "expected `:`", "u8"},
+    {"ParamsWithoutComma", "fn f(x: u8 y: u8)", "expected `,`", "y"},
+    {"BadType", "fn f(x: 1)", "expected a type", "1"},
+    {"TopLevelAlternatives", "fn f(A | B: u8)", "expected `:`", "|"},
+    {"SelfNotFirst", "fn f(x: u8, &self)", "unexpected `self` parameter in function", "&"},
+    {"OwnedSelfNotFirst", "fn f(x: u8, self)", "unexpected `self` parameter in function", "self"},
+    {"VariadicNotLast", "fn f(..., x: u8)",
+     "`...` must be the last argument of a C-variadic "
+     "function",
+     "."},
+    {"ReturnWithoutType", "fn f() ->", "unexpected end of input, expected a type", "<call site>"},
+    {"BadGenerics", "fn f<1>()", "expected one of: lifetime, identifier, `const`", "1"},
+    {"BadWhere", "fn f() where T Copy {}", "expected `:`", "Copy"},
+};
+
+class SignatureErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SignatureErrorTest, ReportsMessageAtToken) {
+  const ErrorCase& c = GetParam();
+  Fixture fx(c.source);
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Signature> sig = read_signature(in);
+  ASSERT_FALSE(sig) << "read without error: " << c.source;
+  EXPECT_EQ(sig.error().text(), c.message);
+  EXPECT_EQ(fx.text_of(sig.error().start()), c.points_at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signature, SignatureErrorTest, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,147 @@
+// Visibilities: each form, parentheses that restrict nothing, the errors, invisible groups.
+#include "syntax/vis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/fixture.h"
+
+namespace quarn::syntax {
+namespace {
+
+std::string describe(const Visibility& vis) {
+  switch (vis.kind()) {
+    case VisKind::Inherited:
+      return "inherited";
+    case VisKind::Public:
+      return "pub";
+    case VisKind::Restricted: {
+      std::string text = "pub(";
+      const Path& path = *vis.restriction();
+      for (size_t i = 0; i < path.segments.size(); ++i) {
+        if (i > 0) text += "::";
+        text += path.segments[i].ident.text;
+      }
+      return text + ")";
+    }
+  }
+  return "?";
+}
+
+struct VisCase {
+  std::string_view name;
+  std::string_view source;
+  std::string_view shape;
+  std::string_view rest;
+};
+
+constexpr VisCase kVisibilities[] = {
+    {"Inherited", "fn f", "inherited", "fn f"},
+    {"Pub", "pub fn f", "pub", "fn f"},
+    {"Crate", "pub(crate) fn f", "pub(crate)", "fn f"},
+    {"SelfModule", "pub(self) fn f", "pub(self)", "fn f"},
+    {"Super", "pub(super) fn f", "pub(super)", "fn f"},
+    {"InPath", "pub(in crate::net::tcp) fn f", "pub(crate::net::tcp)", "fn f"},
+    {"InSuper", "pub(in super) fn f", "pub(super)", "fn f"},
+    {"TupleTypeIsNoRestriction", "pub (A, B)", "pub", "(A, B)"},
+    {"PathTypeIsNoRestriction", "pub (crate::Foo)", "pub", "(crate::Foo)"},
+    {"ParenTypeIsNoRestriction", "pub (u8)", "pub", "(u8)"},
+    {"LoneInIsNoRestriction", "pub (in)", "pub", "(in)"},
+    {"RawPubIsNoVisibility", "r#pub fn", "inherited", "r#pub fn"},
+};
+
+class VisTest : public ::testing::TestWithParam<VisCase> {};
+
+TEST_P(VisTest, ReadsTheFormAndPrintsTheTreesBack) {
+  const VisCase& c = GetParam();
+  Fixture fx(c.source);
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Visibility> vis = read_visibility(in);
+  ASSERT_TRUE(vis) << vis.error().text() << " at `" << fx.text_of(vis.error().start()) << "`";
+  EXPECT_EQ(describe(*vis), c.shape);
+  EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
+  TokenStream read = fx.tokens();
+  read.resize(in.position());
+  TokenStream out;
+  vis->print(out);
+  EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(read));
+}
+
+INSTANTIATE_TEST_SUITE_P(Visibility, VisTest, ::testing::ValuesIn(kVisibilities),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+  std::string_view name;
+  std::string_view source;
+  std::string_view message;
+  std::string_view points_at;
+};
+
+constexpr ErrorCase kErrors[] = {
+    {"InLiteral", "pub(in 1)", "expected identifier", "1"},
+    {"InKeyword", "pub(in fn)", "expected identifier, found keyword `fn`", "fn"},
+    {"InLeftover", "pub(in a b)", "unexpected token", "b"},
+    {"InTrailingColons", "pub(in a::)", "unexpected end of input, expected path segment after `::`",
+     ")"},
+};
+
+class VisErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(VisErrorTest, ReportsMessageAtToken) {
+  const ErrorCase& c = GetParam();
+  Fixture fx(c.source);
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Visibility> vis = read_visibility(in);
+  ASSERT_FALSE(vis) << "read without error: " << c.source;
+  EXPECT_EQ(vis.error().text(), c.message);
+  EXPECT_EQ(fx.text_of(vis.error().start()), c.points_at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Visibility, VisErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TokenStream wrapped_then_fn(Fixture& fx, TokenStream inside) {
+  TokenStream input{fx.ctx().make_group(Delimiter::None, std::move(inside), kCallSite)};
+  const TokenStream rest = fx.lex_more("fn");
+  input.insert(input.end(), rest.begin(), rest.end());
+  return input;
+}
+
+TEST(InvisibleGroup, AnEmptyOneIsTheInheritedVisibility) {
+  Fixture fx("");
+  const TokenStream input = wrapped_then_fn(fx, {});
+  Cursor in(fx.ctx(), input);
+  Result<Visibility> vis = read_visibility(in);
+  ASSERT_TRUE(vis);
+  EXPECT_EQ(vis->kind(), VisKind::Inherited);
+  EXPECT_EQ(in.position(), 1u);
+}
+
+TEST(InvisibleGroup, AWholeVisibilityInsideIsRead) {
+  Fixture fx("pub(crate)");
+  const TokenStream input = wrapped_then_fn(fx, fx.tokens());
+  Cursor in(fx.ctx(), input);
+  Result<Visibility> vis = read_visibility(in);
+  ASSERT_TRUE(vis);
+  EXPECT_EQ(describe(*vis), "pub(crate)");
+  EXPECT_EQ(in.position(), 1u);
+  TokenStream out;
+  vis->print(out);
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, "pub(crate)"));
+}
+
+TEST(InvisibleGroup, SomethingElseInsideStays) {
+  Fixture fx("u8");
+  const TokenStream input = wrapped_then_fn(fx, fx.tokens());
+  Cursor in(fx.ctx(), input);
+  Result<Visibility> vis = read_visibility(in);
+  ASSERT_TRUE(vis);
+  EXPECT_EQ(vis->kind(), VisKind::Inherited);
+  EXPECT_EQ(in.position(), 0u);
+}
+
+}  // namespace
+}  // namespace quarn::syntax
