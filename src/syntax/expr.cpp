@@ -1,6 +1,8 @@
 // The entry of the expression reader, its operator-precedence loop and prefix operators.
 #include "syntax/expr.h"
 
+#include <utility>
+
 #include "syntax/attr.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
@@ -37,14 +39,20 @@ Expr classify_expr(Context& ctx, TokenStream tokens) {
   for (;;) {
     if (level->size() == 1) {
       const TokenTree* tree = unwrap_invisible_expr(ctx, &level->front());
-      if (is_literal_expr_token(*tree)) return Expr(std::move(tokens), *tree, false);
+      if (is_literal_expr_token(*tree)) {
+        const TokenTree literal = *tree;  // `tree` may point into `tokens`
+        return Expr(std::move(tokens), literal, false);
+      }
       if (!tree->is_group(Delimiter::None)) break;
       level = &ctx.contents(*tree);
       continue;
     }
     if (level->size() == 2 && (*level)[0].is_punct('-')) {
       const TokenTree* tree = unwrap_invisible_expr(ctx, &(*level)[1]);
-      if (is_negatable_literal(*tree)) return Expr(std::move(tokens), *tree, true);
+      if (is_negatable_literal(*tree)) {
+        const TokenTree literal = *tree;
+        return Expr(std::move(tokens), literal, true);
+      }
     }
     break;
   }
