@@ -6,13 +6,11 @@
 #include <utility>
 
 #include "syntax/messages.h"
+#include "syntax/path.h"
+#include "syntax/token_readers.h"
 
 namespace quarn::syntax {
 namespace {
-
-// Until paths are read by the path reader.
-constexpr std::string_view kExpectedCloseAngle = "expected `>`";
-constexpr std::string_view kExpectedPathSep = "expected `::`";
 
 // Where a pattern stands decides what it may hold and how an invisible group around it
 // prints.
@@ -23,64 +21,21 @@ enum class PatPlace : uint8_t {
   Referent,     // after `&`: as after `@`, and a range cannot follow
 };
 
-bool is_pattern_keyword(std::string_view text) {
-  static constexpr std::string_view kKeywords[] = {
-      "as",       "async", "await", "box",    "break",    "const",  "continue", "crate",   "do",
-      "dyn",      "else",  "enum",  "extern", "false",    "final",  "fn",       "for",     "if",
-      "impl",     "in",    "let",   "loop",   "macro",    "match",  "mod",      "move",    "mut",
-      "override", "priv",  "pub",   "ref",    "return",   "self",   "Self",     "static",  "struct",
-      "super",    "trait", "true",  "try",    "type",     "typeof", "unsafe",   "unsized", "use",
-      "virtual",  "where", "while", "yield",  "abstract", "become"};
-  for (std::string_view keyword : kKeywords) {
-    if (text == keyword) return true;
-  }
-  return false;
-}
-
-// `self::x`, `Self::X`, `super::x`, `crate::x`: keywords that start a path.
-bool is_pattern_path_keyword(const TokenTree& tree) {
-  return tree.is_ident("self") || tree.is_ident("Self") || tree.is_ident("super") ||
-         tree.is_ident("crate");
-}
-
 // A name a binding or a field may have: not a keyword unless written raw, not `_`.
 bool is_binding_name(const TokenTree& tree) {
-  if (!tree.is_ident()) return false;
-  if (tree.raw()) return true;
-  return tree.text != "_" && !is_pattern_keyword(tree.text);
-}
-
-bool is_joint_punct(const TokenTree* tree, char c) {
-  return tree != nullptr && tree->is_punct(c) && tree->spacing() == Spacing::Joint;
-}
-
-bool peek_path_sep(const Cursor& in) {
-  return !in.at_end() && is_joint_punct(&in.peek(), ':') && in.peek_ahead(1) != nullptr &&
-         in.peek_ahead(1)->is_punct(':');
+  return tree.is_ident() && !is_keyword(tree) && !tree.is_ident("_");
 }
 
 // `..`, `..=` or `...` at the cursor, as the compiler glues dots; empty for anything else.
 std::string_view peek_dots(const Cursor& in) {
-  if (!is_joint_punct(in.at_end() ? nullptr : &in.peek(), '.')) return {};
-  const TokenTree* second = in.peek_ahead(1);
-  if (second == nullptr || !second->is_punct('.')) return {};
-  if (second->spacing() == Spacing::Joint) {
-    const TokenTree* third = in.peek_ahead(2);
-    if (third != nullptr && third->is_punct('=')) return "..=";
-    if (third != nullptr && third->is_punct('.')) return "...";
+  for (std::string_view dots : {"..=", "...", ".."}) {
+    if (peek_punct(in, dots)) return dots;
   }
-  return "..";
+  return {};
 }
 
 void take_trees(Cursor& in, size_t count, TokenStream& out) {
   for (size_t i = 0; i < count; ++i) out.push_back(in.next());
-}
-
-bool peek_pattern_path(const Cursor& in) {
-  if (in.at_end()) return false;
-  const TokenTree& tree = in.peek();
-  return is_binding_name(tree) || is_pattern_path_keyword(tree) || tree.is_punct('<') ||
-         peek_path_sep(in);
 }
 
 bool peek_negative_literal(const Cursor& in) {
@@ -94,52 +49,16 @@ bool peek_range_bound(const Cursor& in) {
   if (in.at_end()) return false;
   const TokenTree& tree = in.peek();
   return tree.is_literal() || tree.is_group(Delimiter::None) || peek_negative_literal(in) ||
-         peek_pattern_path(in);
+         peek_path(in, PathStyle::Expr);
 }
 
-Result<void> expect_pattern_end(const Cursor& in) {
-  if (in.at_end()) return Result<void>::ok();
-  return in.error(msg::kUnexpectedToken);
-}
-
-// `<...>` at the cursor, whole: nested brackets counted, the `>` of `->` is no closer.
-Result<void> read_angle_args(Cursor& in, TokenStream& out) {
-  size_t depth = 0;
-  const TokenTree* previous = nullptr;
-  do {
-    if (in.at_end()) return in.error(kExpectedCloseAngle);
-    const TokenTree& tree = in.next();
-    out.push_back(tree);
-    if (tree.is_punct('<')) ++depth;
-    if (tree.is_punct('>') && !is_joint_punct(previous, '-')) --depth;
-    previous = &tree;
-  } while (depth > 0);
-  return Result<void>::ok();
-}
-
-// An expression path: `a::b`, `::a`, `Vec::<u8>::new`, `<T as Tr>::C`, `Self::X`.
+// An expression path (`a::b`, `Vec::<u8>::new`, `<T as Tr>::C`) as the trees it prints.
 Result<TokenStream> read_pattern_path(Cursor& in) {
-  TokenStream path;
-  if (!in.at_end() && in.peek().is_punct('<')) {
-    if (Result<void> qself = read_angle_args(in, path); !qself) return qself.take_error();
-    if (!peek_path_sep(in)) return in.error(kExpectedPathSep);
-    take_trees(in, 2, path);
-  } else if (peek_path_sep(in)) {
-    take_trees(in, 2, path);
-  }
-  while (true) {
-    if (in.at_end() || !(is_binding_name(in.peek()) || is_pattern_path_keyword(in.peek()))) {
-      return in.error(msg::kExpectedIdentifier);
-    }
-    path.push_back(in.next());
-    if (!peek_path_sep(in)) return path;
-    take_trees(in, 2, path);
-    if (!in.at_end() && in.peek().is_punct('<')) {
-      if (Result<void> args = read_angle_args(in, path); !args) return args.take_error();
-      if (!peek_path_sep(in)) return path;
-      take_trees(in, 2, path);
-    }
-  }
+  Result<Path> path = read_path(in, PathStyle::Expr);
+  if (!path) return path.take_error();
+  TokenStream trees;
+  path->print(trees);
+  return trees;
 }
 
 Pat tokens_pat(PatTokensKind kind, TokenStream tokens) {
@@ -230,7 +149,7 @@ Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
   if (first.is_ident("_")) return tokens_pat(PatTokensKind::Wild, TokenStream{in.next()});
   if (first.is_ident("ref") || first.is_ident("mut")) return read_binding(in);
   if (first.is_ident("box") || first.is_ident("const")) return read_keyword_led(in);
-  if (peek_pattern_path(in)) return read_path_led(in, place);
+  if (peek_path(in, PathStyle::Expr)) return read_path_led(in, place);
   return in.error(msg::kExpectedPattern);
 }
 
@@ -241,7 +160,7 @@ Result<Pat> PatReader::read_through_group(Cursor& in, PatPlace place) {
   Result<Pat> inner =
       place == PatPlace::Single ? read_no_top_alt(group.inside, place) : read_pattern(group.inside);
   if (!inner) return inner;
-  if (Result<void> end = expect_pattern_end(group.inside); !end) return end.take_error();
+  if (Result<void> end = expect_end(group.inside); !end) return end.take_error();
   in = group.after;
   if (auto* alternatives = std::get_if<PatOr>(&inner->node)) {
     if (place != PatPlace::Alternative) alternatives->parenthesized = group.group.span;
@@ -335,7 +254,7 @@ Result<TokenStream> PatReader::read_range_bound(Cursor& in) {
     if (!peek_range_bound(group.inside)) return group.inside.error(msg::kExpectedPattern);
     Result<TokenStream> inner = read_range_bound(group.inside);
     if (!inner) return inner;
-    if (Result<void> end = expect_pattern_end(group.inside); !end) return end.take_error();
+    if (Result<void> end = expect_end(group.inside); !end) return end.take_error();
     in = group.after;
     return inner;
   }
@@ -406,7 +325,7 @@ Result<Pat> PatReader::read_path_led(Cursor& in, PatPlace place) {
   if (is_binding_name(in.peek()) && !continues) {
     Cursor after = in;
     after.bump();
-    if (!peek_path_sep(after) && (place == PatPlace::Referent || peek_dots(after).empty())) {
+    if (!peek_punct(after, "::") && (place == PatPlace::Referent || peek_dots(after).empty())) {
       return read_binding(in);
     }
   }
@@ -469,9 +388,9 @@ Result<FieldPat> PatReader::read_field(Cursor& fields) {
   FieldPat field{{}, std::nullopt, std::nullopt, nullptr, std::nullopt};
   Cursor after_member = fields;
   if (!fields.at_end()) after_member.bump();
-  const bool named =
-      !fields.at_end() && (fields.peek().is_literal() || is_binding_name(fields.peek())) &&
-      !after_member.at_end() && after_member.peek().is_punct(':') && !peek_path_sep(after_member);
+  const bool named = !fields.at_end() &&
+                     (fields.peek().is_literal() || is_binding_name(fields.peek())) &&
+                     peek_punct(after_member, ":");
   if (named) {
     field.member = fields.next();
     field.colon = fields.next();
@@ -495,10 +414,6 @@ Result<FieldPat> PatReader::read_field(Cursor& fields) {
   return field;
 }
 
-void print_if(TokenStream& out, const std::optional<TokenTree>& tree) {
-  if (tree) out.push_back(*tree);
-}
-
 void print_list(Context& ctx, const PatList& list, TokenStream& out) {
   TokenStream inside;
   for (size_t i = 0; i < list.elems.size(); ++i) {
@@ -513,20 +428,20 @@ struct PatPrinter {
   TokenStream& out;
 
   void operator()(const PatIdent& ident) const {
-    print_if(out, ident.ref_kw);
-    print_if(out, ident.mut_kw);
+    print_optional(out, ident.ref_kw);
+    print_optional(out, ident.mut_kw);
     out.push_back(ident.name);
-    print_if(out, ident.at);
+    print_optional(out, ident.at);
     if (ident.sub) ident.sub->print(ctx, out);
   }
   void operator()(const PatReference& reference) const {
     out.push_back(reference.amp);
-    print_if(out, reference.mut_kw);
+    print_optional(out, reference.mut_kw);
     reference.inner->print(ctx, out);
   }
   void operator()(const PatOr& alternatives) const {
     TokenStream cases;
-    print_if(cases, alternatives.leading_bar);
+    print_optional(cases, alternatives.leading_bar);
     for (size_t i = 0; i < alternatives.cases.size(); ++i) {
       if (i > 0) cases.push_back(alternatives.bars[i - 1]);
       alternatives.cases[i].print(ctx, cases);
@@ -548,10 +463,10 @@ struct PatPrinter {
     TokenStream inside;
     for (const FieldPat& field : pat.fields) {
       inside.insert(inside.end(), field.attrs.begin(), field.attrs.end());
-      print_if(inside, field.member);
-      print_if(inside, field.colon);
+      print_optional(inside, field.member);
+      print_optional(inside, field.colon);
       field.pat->print(ctx, inside);
-      print_if(inside, field.comma);
+      print_optional(inside, field.comma);
     }
     inside.insert(inside.end(), pat.rest.begin(), pat.rest.end());
     out.push_back(ctx.regroup(pat.brace, std::move(inside)));
@@ -581,7 +496,7 @@ Result<Pat> parse_single_pattern(Context& ctx, const TokenStream& input) {
   Cursor in(ctx, input);
   Result<Pat> pat = read_single_pattern(in);
   if (!pat) return pat;
-  if (Result<void> end = expect_pattern_end(in); !end) return end.take_error();
+  if (Result<void> end = expect_end(in); !end) return end.take_error();
   return pat;
 }
 

@@ -263,7 +263,8 @@ constexpr ErrorCase kErrors[] = {
     {"ConstWithoutBlock", "const X", "expected curly braces", "X"},
     {"UnclosedQualifiedPath", "<T as Tr", "unexpected end of input, expected `>`", "<call site>"},
     {"QualifiedTypeOnly", "<T>", "unexpected end of input, expected `::`", "<call site>"},
-    {"PathEndsInSeparator", "a::", "unexpected end of input, expected identifier", "<call site>"},
+    {"PathEndsInSeparator", "a::", "unexpected end of input, expected path segment after `::`",
+     "<call site>"},
 };
 
 class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -447,7 +448,8 @@ TEST_P(DepthTest, ReadsModestNestingAndRefusesDeepNesting) {
   Fixture deep(nested(c, 100000));
   Result<Pat> pat = parse_single_pattern(deep.ctx(), deep.tokens());
   ASSERT_FALSE(pat);
-  EXPECT_EQ(pat.error().text(), "pattern nested too deeply");
+  // The path of `Some(` may meet the shared limit first: either reader's message will do.
+  EXPECT_NE(pat.error().text().find(" nested too deeply"), std::string::npos) << pat.error().text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pattern, DepthTest, ::testing::ValuesIn(kDepths), case_name);
