@@ -66,6 +66,8 @@ cargo_lane() {
   local cargo_args=(--target-dir target/ci --jobs "$jobs")
   step "clippy" cargo clippy --workspace --all-targets "${cargo_args[@]}" -- -D warnings
   step "cargo test" cargo test --workspace "${cargo_args[@]}"
+  step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
+    --features rt,macros --test entry_rt_only "${cargo_args[@]}"
   step "examples" run_examples
   step "compile-fail" tests/compile-fail.sh
 }
