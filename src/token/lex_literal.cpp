@@ -34,18 +34,10 @@ bool eat_exponent(std::string_view src, size_t& pos) {
   return eat_digits(src, pos, false);
 }
 
-size_t eat_ident_chars(std::string_view src, size_t pos) {
-  for (CodePoint c = code_point_at(src, pos); is_ident_continue(c.value);
-       c = code_point_at(src, pos)) {
-    pos += c.size;
-  }
-  return pos;
-}
-
 // A literal's suffix is an identifier right after it, `u8` in `1u8`; `_` alone is not one.
 Scanned eat_suffix(std::string_view src, size_t pos) {
   if (!is_ident_start(code_point_at(src, pos).value)) return Scanned::to(pos);
-  const size_t end = eat_ident_chars(src, pos);
+  const size_t end = ident_chars_end(src, pos);
   if (end == pos + 1 && src[pos] == '_') {
     return Scanned::failed(pos, end, std::string(lex_msg::kUnderscoreSuffix));
   }

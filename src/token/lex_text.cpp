@@ -99,6 +99,14 @@ bool is_ident_start(char32_t c) {
 
 bool is_ident_continue(char32_t c) { return is_ident_start(c) || is_dec_digit(c); }
 
+size_t ident_chars_end(std::string_view text, size_t pos) {
+  for (CodePoint c = code_point_at(text, pos); is_ident_continue(c.value);
+       c = code_point_at(text, pos)) {
+    pos += c.size;
+  }
+  return pos;
+}
+
 bool is_punct_char(char32_t c) {
   constexpr std::string_view kPunctChars = "!#$%&*+,-./:;<=>?@^|~";
   return c < 0x80 && kPunctChars.find(static_cast<char>(c)) != std::string_view::npos;

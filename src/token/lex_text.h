@@ -32,6 +32,9 @@ bool is_whitespace(char32_t c);
 bool is_ident_start(char32_t c);
 bool is_ident_continue(char32_t c);
 
+// The end of the identifier characters of `text` from `pos` on.
+size_t ident_chars_end(std::string_view text, size_t pos);
+
 // A character that is a `Punct` token on its own (`'` only ever starts a lifetime or a
 // character literal).
 bool is_punct_char(char32_t c);

@@ -56,14 +56,6 @@ class Lexer {
     return Error::at(span(begin, end), std::move(text));
   }
   Error error(const LexFault& fault) { return error(fault.begin, fault.end, fault.text); }
-  // Past the identifier characters from `pos` on.
-  size_t ident_end(size_t pos) const {
-    for (CodePoint c = code_point_at(src_, pos); is_ident_continue(c.value);
-         c = code_point_at(src_, pos)) {
-      pos += c.size;
-    }
-    return pos;
-  }
   char byte_at(size_t pos) const { return pos < src_.size() ? src_[pos] : '\0'; }
   bool starts_comment(size_t pos) const {
     return byte_at(pos) == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*');
@@ -249,13 +241,13 @@ Result<void> Lexer::lex_quote() {
   const bool raw = first.value == 'r' && byte_at(name + 1) == '#' &&
                    is_ident_start(code_point_at(src_, name + 2).value);
   const size_t name_begin = raw ? name + 2 : name;
-  if (byte_at(ident_end(name_begin)) == '\'') return lex_literal();
+  if (byte_at(ident_chars_end(src_, name_begin)) == '\'') return lex_literal();
   return lex_lifetime(name_begin, raw);
 }
 
 // `'a` as proc_macro gives it: a joint `'` and the identifier `a`, each with its own span.
 Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
-  const size_t end = ident_end(name_begin);
+  const size_t end = ident_chars_end(src_, name_begin);
   const std::string_view name = src_.substr(name_begin, end - name_begin);
   if (is_dec_digit(static_cast<unsigned char>(name[0]))) {
     return error(pos_, end, std::string(lex_msg::kLifetimeStartsWithNumber));
@@ -289,7 +281,7 @@ Result<void> Lexer::lex_ident() {
   const size_t begin = pos_;
   const bool raw = byte_at(begin) == 'r' && byte_at(begin + 1) == '#';
   const size_t name_begin = raw ? begin + 2 : begin;
-  const size_t end = ident_end(name_begin);
+  const size_t end = ident_chars_end(src_, name_begin);
   const std::string_view name = src_.substr(name_begin, end - name_begin);
   if (raw && !can_be_raw(name)) {
     return error(begin, end, lex_msg::lex_fill(lex_msg::kCannotBeRaw, "{name}", name));

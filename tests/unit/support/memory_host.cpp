@@ -252,24 +252,27 @@ HostResult MemoryHost::decode(const QuarnWireOut* records, size_t len, const uin
   return result;
 }
 
+HostResult MemoryHost::decode(const QuarnOutput& output) {
+  if (output.panicked == 0) return decode(output.records, output.len, output.text, output.text_len);
+  HostResult result;
+  result.panicked = true;
+  result.panic = output.text_len == 0
+                     ? "quarn-macros ran out of memory"
+                     : std::string(reinterpret_cast<const char*>(output.text), output.text_len);
+  return result;
+}
+
 HostResult MemoryHost::expand(uint32_t which, const TokenStream& args, const TokenStream& item) {
   const QuarnInput input{which, encode_level(args), encode_level(item), this, &fetch};
   QuarnResult* core_result = quarn_expand(&input);
-  HostResult result;
   if (core_result == nullptr) {
+    HostResult result;
     result.fault = "the expansion returned no result";
     return result;
   }
   QuarnOutput output{};
   quarn_result_view(core_result, &output);
-  if (output.panicked != 0) {
-    result.panicked = true;
-    result.panic = output.text_len == 0
-                       ? "quarn-macros ran out of memory"
-                       : std::string(reinterpret_cast<const char*>(output.text), output.text_len);
-  } else {
-    result = decode(output.records, output.len, output.text, output.text_len);
-  }
+  HostResult result = decode(output);
   quarn_result_free(core_result);
   return result;
 }

@@ -32,7 +32,9 @@ class MemoryHost {
 
   // One level of `trees` as the shell encodes it; it lives as long as the host.
   QuarnLevel encode_level(const TokenStream& trees);
-  // Pre-order output records as trees of the context, checked as the shell checks them.
+  // An expansion's output as the shell takes it: the panic message, or the records as trees
+  // of the context, checked as the shell checks them.
+  HostResult decode(const QuarnOutput& output);
   HostResult decode(const QuarnWireOut* records, size_t len, const uint8_t* text, size_t text_len);
 
   // What the core needs to fetch group levels from this host.
