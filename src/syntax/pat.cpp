@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "syntax/attr.h"
 #include "syntax/messages.h"
 #include "syntax/path.h"
 #include "syntax/token_readers.h"
@@ -359,11 +361,11 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
   PatStruct pat{std::move(path), group.group, {}, {}};
   Cursor& fields = group.inside;
   while (!fields.at_end()) {
-    TokenStream attrs;
-    while (!fields.at_end() && fields.peek().is_punct('#') && fields.peek_ahead(1) != nullptr &&
-           fields.peek_ahead(1)->is_group(Delimiter::Bracket)) {
-      take_trees(fields, 2, attrs);
+    const Cursor start = fields;
+    if (Result<std::vector<Attribute>> read = read_outer_attributes(fields); !read) {
+      return read.take_error();
     }
+    TokenStream attrs = fields.since(start);
     if (peek_dots(fields) == "..") {
       pat.rest = std::move(attrs);
       take_trees(fields, 2, pat.rest);

@@ -256,6 +256,7 @@ constexpr ErrorCase kErrors[] = {
     {"FieldsWithoutComma", "S { a b }", "expected `,`", "b"},
     {"ShorthandIndex", "S { 0 }", "expected identifier", "0"},
     {"FieldPath", "S { a::b }", "expected `,`", ":"},
+    {"BrokenFieldAttribute", "S { #[] a }", "unexpected end of input, expected identifier", "]"},
     {"RestNotLast", "S { .., a }", "`..` must be at the end and cannot have a trailing comma", ","},
     {"RangeWithNoEnd", "1..=", "inclusive range with no end", "."},
     {"RangeToWithNoEnd", "..=", "inclusive range with no end", "."},
