@@ -2,7 +2,7 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clippy, the cargo workspace's tests (end-to-end tests
 # on the companion runtime, doc tests), the runtime's rt-only build, the examples, the
-# compile-fail fixtures and the C++ unit tests.
+# compile-fail fixtures, the golden expansions and the C++ unit tests.
 #
 #   scripts/test.sh            everything; exits non-zero when anything failed
 #
@@ -70,6 +70,7 @@ cargo_lane() {
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
   step "examples" run_examples
   step "compile-fail" tests/compile-fail.sh
+  step "golden expansions" tests/expand.sh
 }
 
 cmake_lane() {

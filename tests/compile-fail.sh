@@ -16,7 +16,10 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 fixtures="$root/tests/compile_fail"
-target="${QUARN_COMPILE_FAIL_TARGET:-$root/target/compile-fail}"
+target="${QUARN_FIXTURE_TARGET:-$root/target/rustc-fixtures}"
+# shellcheck source=tests/rustc-fixtures.sh
+source "$root/tests/rustc-fixtures.sh"
+
 bless=0
 names=()
 for arg in "$@"; do
@@ -26,72 +29,17 @@ for arg in "$@"; do
     *) names+=("$arg") ;;
   esac
 done
-
 if ((${#names[@]} == 0)); then
   for path in "$fixtures"/*.rs; do names+=("$(basename "$path" .rs)"); done
 fi
-
-directive() {  # directive FILE KEY DEFAULT
-  local value
-  value=$(sed -n "s|^//@ $2: *||p" "$1" | head -n 1)
-  echo "${value:-$3}"
-}
-
-# Builds the runtime with one feature set and prints the paths of its metadata and of the
-# macro crate. The macro crate is the same in every build, so every rlib finds it in the
-# shared deps directory.
-declare -A runtime_meta
-macros_so=
-build_runtime() {
-  local features=$1 args=(build -p quarn --target-dir "$target" --message-format=json
-    --jobs "${QUARN_JOBS:-4}")
-  if [[ "$features" != default ]]; then args+=(--no-default-features --features "$features"); fi
-  local json
-  json=$(cd "$root" && cargo "${args[@]}" 2> "$target/cargo-$features.log") || {
-    cat "$target/cargo-$features.log" >&2
-    echo "compile-fail: building the runtime with features '$features' failed" >&2
-    exit 1
-  }
-  # The fixtures are only checked, so the runtime's metadata is enough; cargo names it by
-  # its hash in deps, while the rlib it reports may be the shared, overwritten copy.
-  echo "$(artifact "$json" 'libquarn-[0-9a-f]*\.rmeta') $(artifact "$json" 'libquarn_macros-[0-9a-f]*\.so')"
-}
-
-artifact() {  # artifact CARGO_JSON FILE_PATTERN: the path of the last artifact file matching
-  grep '"reason":"compiler-artifact"' <<< "$1" | grep -o "\"[^\"]*/$2\"" | tail -n 1 | tr -d '"'
-}
-
-normalize() {  # rustc output on stdin, with machine-specific paths replaced
-  local sysroot
-  sysroot=$(rustc --print sysroot)
-  sed -e "s|$fixtures/|\$DIR/|g" -e "s|tests/compile_fail/|\$DIR/|g" \
-    -e "s|$sysroot|\$RUST|g" -e "s|$root/|\$WORKSPACE/|g"
-}
-
-mkdir -p "$target"
-for name in "${names[@]}"; do
-  features=$(directive "$fixtures/$name.rs" quarn-features default)
-  if [[ -z "${runtime_meta[$features]:-}" ]]; then
-    built=$(build_runtime "$features")
-    read -r meta so <<< "$built"
-    if [[ -z "$so" ]]; then echo "compile-fail: no artifacts in cargo's report" >&2; exit 1; fi
-    runtime_meta[$features]=$meta
-    macros_so=$so
-  fi
-done
+prepare_runtimes "${names[@]}"
 
 # Runs one fixture; prints nothing and returns 0 when its output is as expected.
 check() {
-  local name=$1 source="$fixtures/$1.rs" expected="$fixtures/$1.stderr"
-  local features crate_type flags out status=0
-  features=$(directive "$source" quarn-features default)
-  crate_type=$(directive "$source" crate-type lib)
-  read -r -a flags <<< "$(directive "$source" rustc-flags "")"
+  local name=$1 expected="$fixtures/$1.stderr" out status=0
   out=$(mktemp -d)
-  (cd "$root" && rustc --edition 2021 --crate-type "$crate_type" --crate-name "$name" \
-    --emit=metadata -o "$out/$name.rmeta" --color never ${flags[@]+"${flags[@]}"} \
-    --extern quarn="${runtime_meta[$features]}" --extern quarn_macros="$macros_so" -L "dependency=$target/debug/deps" \
-    "tests/compile_fail/$name.rs") > /dev/null 2> "$out/raw" || status=$?
+  run_rustc "$name" "$out" --crate-type "$(directive "$fixtures/$name.rs" crate-type lib)" \
+    --emit=metadata -o "$out/$name.rmeta" || status=$?
   normalize < "$out/raw" > "$out/actual"
   local verdict=ok
   if ((status == 0)); then

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Expands every tests/expand/*.rs with `rustc -Zunpretty=expanded` against the built macro
+# crate and the `quarn` runtime, and compares the result with the .expanded.rs beside it.
+#
+#   tests/expand.sh [--bless] [NAME...]
+#
+# --bless rewrites the expectations instead of comparing; read every rewrite before
+# committing it. Directives as in tests/compile-fail.sh (`//@ rustc-flags: --test` expands
+# the tests too). The expansion must succeed without diagnostics.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+fixtures="$root/tests/expand"
+target="${QUARN_FIXTURE_TARGET:-$root/target/rustc-fixtures}"
+# shellcheck source=tests/rustc-fixtures.sh
+source "$root/tests/rustc-fixtures.sh"
+
+bless=0
+names=()
+for arg in "$@"; do
+  case "$arg" in
+    --bless) bless=1 ;;
+    -*) echo "unknown option $arg" >&2; exit 2 ;;
+    *) names+=("$arg") ;;
+  esac
+done
+if ((${#names[@]} == 0)); then
+  for path in "$fixtures"/*.rs; do
+    [[ "$path" == *.expanded.rs ]] || names+=("$(basename "$path" .rs)")
+  done
+fi
+prepare_runtimes "${names[@]}"
+
+# Expands one fixture; prints nothing and returns 0 when the expansion is as expected.
+check() {
+  local name=$1 expected="$fixtures/$1.expanded.rs" out status=0
+  out=$(mktemp -d)
+  RUSTC_BOOTSTRAP=1 run_rustc "$name" "$out" --crate-type lib -Zunpretty=expanded || status=$?
+  normalize < "$out/stdout" > "$out/actual"
+  local verdict=ok
+  if ((status != 0)) || [[ -s "$out/raw" ]]; then
+    verdict="the expansion failed or warned:
+$(cat "$out/raw")"
+  elif ((bless)); then
+    cp "$out/actual" "$expected"
+  elif [[ ! -f "$expected" ]]; then
+    verdict="no $name.expanded.rs (run with --bless, then read it)"
+  elif ! diff -u "$expected" "$out/actual" > "$out/diff"; then
+    verdict="expansion differs:
+$(cat "$out/diff")"
+  fi
+  rm -rf "$out"
+  [[ "$verdict" == ok ]] && return 0
+  echo "FAILED $name: $verdict"
+  return 1
+}
+
+passed=0
+failed=0
+for name in "${names[@]}"; do
+  if check "$name"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
+
+mode=checked
+((bless)) && mode=blessed
+echo "expand: $passed $mode, $failed failed (of ${#names[@]} fixtures)"
+((failed == 0))

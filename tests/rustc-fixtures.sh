@@ -1,0 +1,78 @@
+# Shared by tests/compile-fail.sh and tests/expand.sh, which source it: rustc fixtures
+# compiled against the built macro crate and the `quarn` runtime.
+#
+# The caller sets `root` (the repository), `fixtures` (the fixture directory, under root)
+# and `target` (cargo's target directory) before sourcing.
+
+# directive FILE KEY DEFAULT: the value of the fixture's `//@ KEY: value` line.
+directive() {
+  local value
+  value=$(sed -n "s|^//@ $2: *||p" "$1" | head -n 1)
+  echo "${value:-$3}"
+}
+
+# artifact CARGO_JSON FILE_PATTERN: the path of the last artifact file matching.
+artifact() {
+  grep '"reason":"compiler-artifact"' <<< "$1" | grep -o "\"[^\"]*/$2\"" | tail -n 1 | tr -d '"'
+}
+
+# The runtime's metadata by feature set ("default" for its default features), and the
+# macro crate, which is the same in every build, so every runtime finds it in the shared
+# deps directory.
+declare -A runtime_meta
+macros_so=
+
+# build_runtime FEATURES: builds the runtime with one feature set and records its artifacts.
+# Fixtures are only checked or expanded, so the metadata is enough; cargo names it by its
+# hash in deps, while the rlib it reports may be the shared, overwritten copy.
+build_runtime() {
+  local features=$1 args=(build -p quarn --target-dir "$target" --message-format=json
+    --jobs "${QUARN_JOBS:-4}")
+  [[ -n "${runtime_meta[$features]:-}" ]] && return 0
+  if [[ "$features" != default ]]; then args+=(--no-default-features --features "$features"); fi
+  mkdir -p "$target"
+  local json
+  if ! json=$(cd "$root" && cargo "${args[@]}" 2> "$target/cargo-$features.log"); then
+    cat "$target/cargo-$features.log" >&2
+    echo "building the runtime with features '$features' failed" >&2
+    exit 1
+  fi
+  runtime_meta[$features]=$(artifact "$json" 'libquarn-[0-9a-f]*\.rmeta')
+  macros_so=$(artifact "$json" 'libquarn_macros-[0-9a-f]*\.so')
+  if [[ -z "${runtime_meta[$features]}" || -z "$macros_so" ]]; then
+    echo "no runtime or macro crate in cargo's report" >&2
+    exit 1
+  fi
+}
+
+# run_rustc NAME OUTPUT_DIR RUSTC_ARGS...: compiles fixture NAME from the repository root,
+# so paths in the output are relative, with the runtime its directives ask for; rustc's
+# stderr goes to OUTPUT_DIR/raw and its stdout to OUTPUT_DIR/stdout. Returns rustc's status.
+run_rustc() {
+  local name=$1 out=$2
+  shift 2
+  local source="$fixtures/$name.rs" features flags
+  features=$(directive "$source" quarn-features default)
+  read -r -a flags <<< "$(directive "$source" rustc-flags "")"
+  (cd "$root" && rustc --edition 2021 --crate-name "$name" --color never \
+    ${flags[@]+"${flags[@]}"} "$@" \
+    --extern quarn="${runtime_meta[$features]}" --extern quarn_macros="$macros_so" \
+    -L "dependency=$target/debug/deps" "${fixtures#"$root/"}/$name.rs") \
+    > "$out/stdout" 2> "$out/raw"
+}
+
+# normalize: rustc's output on stdin, with machine-specific paths replaced.
+normalize() {
+  local sysroot relative=${fixtures#"$root/"}
+  sysroot=$(rustc --print sysroot)
+  sed -e "s|$fixtures/|\$DIR/|g" -e "s|$relative/|\$DIR/|g" \
+    -e "s|$sysroot|\$RUST|g" -e "s|$root/|\$WORKSPACE/|g"
+}
+
+# prepare_runtimes NAME...: builds the runtime for the feature set of every fixture named.
+prepare_runtimes() {
+  local name
+  for name in "$@"; do
+    build_runtime "$(directive "$fixtures/$name.rs" quarn-features default)"
+  done
+}
