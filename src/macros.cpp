@@ -59,13 +59,13 @@ Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream i
   (void)input;
   switch (which) {
     case QUARN_MAIN:
-      return Expansion{entry::main(ctx, std::move(args), std::move(input), true), {}};
+      return Expansion{entry::main(ctx, args, std::move(input), true), {}};
     case QUARN_MAIN_RT:
-      return Expansion{entry::main(ctx, std::move(args), std::move(input), false), {}};
+      return Expansion{entry::main(ctx, args, std::move(input), false), {}};
     case QUARN_TEST:
-      return Expansion{entry::test(ctx, std::move(args), std::move(input), true), {}};
+      return Expansion{entry::test(ctx, args, std::move(input), true), {}};
     case QUARN_TEST_RT:
-      return Expansion{entry::test(ctx, std::move(args), std::move(input), false), {}};
+      return Expansion{entry::test(ctx, args, std::move(input), false), {}};
     case QUARN_MAIN_FAIL:
       return fail_attribute(ctx, kMainFail);
     case QUARN_TEST_FAIL:

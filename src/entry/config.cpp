@@ -46,16 +46,16 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
   if (literal == nullptr) {
     return Error::over(meta.value->tokens(), std::string(msg::kMustBeLiteral));
   }
-  syntax::Lit lit = syntax::Lit::of(*literal);
+  const syntax::Lit lit = syntax::Lit::of(*literal);
   const Span span = literal->span;
-  if (key == "worker_threads") return config.set_worker_threads(std::move(lit), span);
-  if (key == "flavor") return config.set_flavor(std::move(lit), span);
-  if (key == "start_paused") return config.set_start_paused(std::move(lit), span);
+  if (key == "worker_threads") return config.set_worker_threads(lit, span);
+  if (key == "flavor") return config.set_flavor(lit, span);
+  if (key == "start_paused") return config.set_start_paused(lit, span);
   if (key == "core_threads") {
     return Error::over(tokens_of(meta), std::string(msg::kCoreThreadsRenamed));
   }
-  if (key == "crate") return config.set_crate_name(ctx, std::move(lit), span);
-  if (key == "unhandled_panic") return config.set_unhandled_panic(std::move(lit), span);
+  if (key == "crate") return config.set_crate_name(ctx, lit, span);
+  if (key == "unhandled_panic") return config.set_unhandled_panic(lit, span);
   return Error::over(tokens_of(meta), msg::fill(msg::kUnknownAttributeWithValue, "{name}", key));
 }
 
@@ -90,9 +90,9 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
 
 }  // namespace
 
-Result<void> Configuration::set_flavor(syntax::Lit lit, Span span) {
+Result<void> Configuration::set_flavor(const syntax::Lit& lit, Span span) {
   if (flavor_) return set_twice(span, "flavor");
-  Result<std::string> text = parse_string(std::move(lit), span, "flavor");
+  Result<std::string> text = parse_string(lit, span, "flavor");
   if (!text) return text.take_error();
   const Choice<RuntimeFlavor> flavor = RuntimeFlavor::from_str(*text);
   if (!flavor) return Error::at(span, flavor.message());
@@ -100,34 +100,34 @@ Result<void> Configuration::set_flavor(syntax::Lit lit, Span span) {
   return Result<void>::ok();
 }
 
-Result<void> Configuration::set_worker_threads(syntax::Lit lit, Span span) {
+Result<void> Configuration::set_worker_threads(const syntax::Lit& lit, Span span) {
   if (worker_threads_) return set_twice(span, "worker_threads");
-  Result<uint64_t> count = parse_int(std::move(lit), span, "worker_threads");
+  Result<uint64_t> count = parse_int(lit, span, "worker_threads");
   if (!count) return count.take_error();
   if (*count == 0) return Error::at(span, std::string(msg::kZeroWorkerThreads));
   worker_threads_ = WithSpan<uint64_t>{*count, span};
   return Result<void>::ok();
 }
 
-Result<void> Configuration::set_start_paused(syntax::Lit lit, Span span) {
+Result<void> Configuration::set_start_paused(const syntax::Lit& lit, Span span) {
   if (start_paused_) return set_twice(span, "start_paused");
-  Result<bool> paused = parse_bool(std::move(lit), span, "start_paused");
+  Result<bool> paused = parse_bool(lit, span, "start_paused");
   if (!paused) return paused.take_error();
   start_paused_ = WithSpan<bool>{*paused, span};
   return Result<void>::ok();
 }
 
-Result<void> Configuration::set_crate_name(Context& ctx, syntax::Lit lit, Span span) {
+Result<void> Configuration::set_crate_name(Context& ctx, const syntax::Lit& lit, Span span) {
   if (crate_path_) return set_twice(span, "crate");
-  Result<syntax::Path> path = parse_path(ctx, std::move(lit), span, "crate");
+  Result<syntax::Path> path = parse_path(ctx, lit, span, "crate");
   if (!path) return path.take_error();
   crate_path_ = std::move(*path);
   return Result<void>::ok();
 }
 
-Result<void> Configuration::set_unhandled_panic(syntax::Lit lit, Span span) {
+Result<void> Configuration::set_unhandled_panic(const syntax::Lit& lit, Span span) {
   if (unhandled_panic_) return set_twice(span, "unhandled_panic");
-  Result<std::string> text = parse_string(std::move(lit), span, "unhandled_panic");
+  Result<std::string> text = parse_string(lit, span, "unhandled_panic");
   if (!text) return text.take_error();
   const Choice<UnhandledPanic> behaviour = UnhandledPanic::from_str(*text);
   if (!behaviour) return Error::at(span, behaviour.message());
@@ -167,7 +167,7 @@ Result<FinalConfig> Configuration::build() const {
   return config;
 }
 
-Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta> args,
+Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta>&& args,
                                  bool test_mode, bool multi_thread_available) {
   if (!item.signature.is_async()) {
     return Error::at(item.signature.fn_kw.span, std::string(msg::kMissingAsync));

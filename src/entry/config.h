@@ -40,11 +40,11 @@ class Configuration {
   std::string_view macro_name() const { return test_mode_ ? "quarn::test" : "quarn::main"; }
 
   // Each takes the option's literal and its span, where every error of the setter stands.
-  Result<void> set_flavor(syntax::Lit lit, Span span);
-  Result<void> set_worker_threads(syntax::Lit lit, Span span);
-  Result<void> set_start_paused(syntax::Lit lit, Span span);
-  Result<void> set_crate_name(Context& ctx, syntax::Lit lit, Span span);
-  Result<void> set_unhandled_panic(syntax::Lit lit, Span span);
+  Result<void> set_flavor(const syntax::Lit& lit, Span span);
+  Result<void> set_worker_threads(const syntax::Lit& lit, Span span);
+  Result<void> set_start_paused(const syntax::Lit& lit, Span span);
+  Result<void> set_crate_name(Context& ctx, const syntax::Lit& lit, Span span);
+  Result<void> set_unhandled_panic(const syntax::Lit& lit, Span span);
 
   // The options checked against each other and the available flavors; the first rule that
   // fails gives the error.
@@ -69,7 +69,7 @@ class Configuration {
 
 // Checks that `item` is `async`, then feeds `args` to a Configuration in order; the first
 // error ends it. Of `item` only the `async` keyword and the `fn` keyword's span are read.
-Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta> args,
+Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta>&& args,
                                  bool test_mode, bool multi_thread_available);
 
 }  // namespace quarn::entry

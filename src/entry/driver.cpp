@@ -48,7 +48,7 @@ bool is_prelude_test(const syntax::Path& path) {
   return segment_is(segments[0], "core") || segment_is(segments[0], "std");
 }
 
-TokenStream run(Context& ctx, TokenStream args, TokenStream item, bool test_mode,
+TokenStream run(Context& ctx, const TokenStream& args, TokenStream item, bool test_mode,
                 bool multi_thread_available, DriverCheck check) {
   Result<ItemFn> item_fn = ItemFn::parse(ctx, item);
   if (!item_fn) return token_stream_with_error(ctx, std::move(item), item_fn.error());
@@ -60,7 +60,7 @@ TokenStream run(Context& ctx, TokenStream args, TokenStream item, bool test_mode
     } else {
       Result<FinalConfig> config =
           build_config(ctx, *item_fn, std::move(*list), test_mode, multi_thread_available);
-      if (config) return parse_knobs(ctx, std::move(*item_fn), test_mode, std::move(*config));
+      if (config) return parse_knobs(ctx, std::move(*item_fn), test_mode, *config);
       error = config.take_error();
     }
   }
@@ -70,12 +70,14 @@ TokenStream run(Context& ctx, TokenStream args, TokenStream item, bool test_mode
 
 }  // namespace
 
-TokenStream main(Context& ctx, TokenStream args, TokenStream item, bool multi_thread_available) {
-  return run(ctx, std::move(args), std::move(item), false, multi_thread_available, check_main);
+TokenStream main(Context& ctx, const TokenStream& args, TokenStream item,
+                 bool multi_thread_available) {
+  return run(ctx, args, std::move(item), false, multi_thread_available, check_main);
 }
 
-TokenStream test(Context& ctx, TokenStream args, TokenStream item, bool multi_thread_available) {
-  return run(ctx, std::move(args), std::move(item), true, multi_thread_available, check_test);
+TokenStream test(Context& ctx, const TokenStream& args, TokenStream item,
+                 bool multi_thread_available) {
+  return run(ctx, args, std::move(item), true, multi_thread_available, check_test);
 }
 
 bool is_test_attribute(const syntax::Attribute& attribute) {

@@ -87,7 +87,7 @@ TokenStream UnhandledPanic::into_tokens(const TokenStream& crate_path) const {
   return out;
 }
 
-Result<uint64_t> parse_int(syntax::Lit lit, Span span, std::string_view field) {
+Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, std::string_view field) {
   const std::string_view* reason = &msg::kIntInvalidDigit;
   uint64_t value = 0;
   if (lit.kind() == syntax::LitKind::Int) {
@@ -100,7 +100,7 @@ Result<uint64_t> parse_int(syntax::Lit lit, Span span, std::string_view field) {
       span, msg::fill(msg::fill(msg::kIntValueWithReason, "{field}", field), "{error}", *reason));
 }
 
-Result<std::string> parse_string(syntax::Lit lit, Span span, std::string_view field) {
+Result<std::string> parse_string(const syntax::Lit& lit, Span span, std::string_view field) {
   switch (lit.kind()) {
     case syntax::LitKind::Str:
       return lit.value();
@@ -111,7 +111,8 @@ Result<std::string> parse_string(syntax::Lit lit, Span span, std::string_view fi
   }
 }
 
-Result<syntax::Path> parse_path(Context& ctx, syntax::Lit lit, Span span, std::string_view field) {
+Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
+                                std::string_view field) {
   if (lit.kind() != syntax::LitKind::Str) return value_error(span, msg::kPathValue, field);
   // Made before anything is tried: whatever fails below, this is the one message.
   Error refused = Error::at(span, msg::fill(msg::fill(msg::kPathValueWithText, "{field}", field),
@@ -122,7 +123,7 @@ Result<syntax::Path> parse_path(Context& ctx, syntax::Lit lit, Span span, std::s
   return std::move(*path);
 }
 
-Result<bool> parse_bool(syntax::Lit lit, Span span, std::string_view field) {
+Result<bool> parse_bool(const syntax::Lit& lit, Span span, std::string_view field) {
   if (lit.kind() != syntax::LitKind::Bool) return value_error(span, msg::kBoolValue, field);
   return lit.bool_value();
 }

@@ -60,16 +60,17 @@ class UnhandledPanic {
 // messages show; every error stands at `span`, the literal's.
 
 // An integer literal's value, base prefix, `_` and suffix resolved; 0 is a valid count.
-Result<uint64_t> parse_int(syntax::Lit lit, Span span, std::string_view field);
+Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, std::string_view field);
 
 // A string literal's value (a suffix ignored), or the text of a literal of no known form.
-Result<std::string> parse_string(syntax::Lit lit, Span span, std::string_view field);
+Result<std::string> parse_string(const syntax::Lit& lit, Span span, std::string_view field);
 
 // A string literal holding exactly one path as a type names it (`::a::b`, `c<D>`), lexed
 // with every token at `span`, so diagnostics about the path point at the string.
-Result<syntax::Path> parse_path(Context& ctx, syntax::Lit lit, Span span, std::string_view field);
+Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
+                                std::string_view field);
 
 // `true` or `false`; a string holding either is refused.
-Result<bool> parse_bool(syntax::Lit lit, Span span, std::string_view field);
+Result<bool> parse_bool(const syntax::Lit& lit, Span span, std::string_view field);
 
 }  // namespace quarn::entry

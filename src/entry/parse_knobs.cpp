@@ -96,7 +96,7 @@ TokenStream body_statements_of(Context& ctx, const ItemFn& item, bool test_mode,
 
 }  // namespace
 
-TokenStream parse_knobs(Context& ctx, ItemFn item, bool test_mode, FinalConfig config) {
+TokenStream parse_knobs(Context& ctx, ItemFn item, bool test_mode, const FinalConfig& config) {
   item.signature.clear_async();
   const LastStatement last = last_statement_of(item);
   const TokenStream crate_path = crate_path_of(config, last.start);

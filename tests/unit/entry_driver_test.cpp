@@ -130,6 +130,22 @@ const DriverCase kDrivers[] = {
      entry_fn("fn serve()", "{}", kCurrent) + " " +
          compile_error("unexpected end of input, expected an expression"),
      "<call site>", "<call site>"},
+    {"KeywordKey", QUARN_MAIN, "fn = 1", "async fn main() {}",
+     entry_fn("fn main()", "{}", kCurrent) + " " +
+         compile_error("expected identifier, found keyword `fn`"),
+     "fn", "fn"},
+    {"TrailingPathSeparator", QUARN_MAIN, "flavor:: = 1", "async fn main() {}",
+     entry_fn("fn main()", "{}", kCurrent) + " " +
+         compile_error("expected path segment after `::`"),
+     "=", "="},
+    {"TrailingPathSeparatorAtTheEnd", QUARN_MAIN, "flavor::", "async fn main() {}",
+     entry_fn("fn main()", "{}", kCurrent) + " " +
+         compile_error("unexpected end of input, expected path segment after `::`"),
+     "<call site>", "<call site>"},
+    {"AttributeInValue", QUARN_MAIN, "flavor = #[a] \"current_thread\"", "async fn main() {}",
+     entry_fn("fn main()", "{}", kCurrent) + " " +
+         compile_error("unexpected attribute inside of attribute"),
+     "#", "#"},
     {"GrammarBeforeAsync", QUARN_MAIN, "flavor = ", "fn serve() {}",
      entry_fn("fn serve()", "{}", kCurrent) + " " +
          compile_error("unexpected end of input, expected an expression"),

@@ -39,7 +39,7 @@ TokenStream generate(Fixture& fx, bool test_mode, FinalConfig config) {
     ADD_FAILURE() << "the fixture is no function: " << item.error().text();
     return {};
   }
-  return parse_knobs(fx.ctx(), std::move(*item), test_mode, std::move(config));
+  return parse_knobs(fx.ctx(), std::move(*item), test_mode, config);
 }
 
 TEST(ParseKnobsTest, CompleteOutputInEntryMode) {
