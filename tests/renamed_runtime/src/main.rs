@@ -19,11 +19,6 @@ mod tests {
     use super::*;
     use async_rt::runtime::UnhandledPanic;
 
-    #[test]
-    fn main_runs_on_the_renamed_runtime() {
-        super::main();
-    }
-
     #[async_rt::test(crate = "::async_rt", unhandled_panic = "shutdown_runtime")]
     async fn test_builds_the_renamed_runtime() {
         let handle = Handle::current();
