@@ -1,0 +1,3 @@
+fn f() {}
+#[quarn::main]
+async fn main() { let s = "unterminated; }

@@ -1,0 +1,70 @@
+// Running the core on one item and reading its compile errors back.
+#include "expand_item.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "macros.h"
+#include "token/internal_error.h"
+
+namespace quarn::tool {
+namespace {
+
+constexpr std::string_view kPanicked = "custom attribute panicked";
+
+bool is_path_sep(const TokenStream& trees, size_t index) {
+  return trees[index].is_punct(':') && trees[index].spacing() == Spacing::Joint &&
+         trees[index + 1].is_punct(':');
+}
+
+// `::core::compile_error!{"message"}` starting at `index`: the message, if it is one.
+std::optional<std::string_view> compile_error_at(Context& ctx, const TokenStream& trees,
+                                                 size_t index) {
+  if (index + 8 > trees.size()) return std::nullopt;
+  if (!is_path_sep(trees, index) || !trees[index + 2].is_ident("core") ||
+      !is_path_sep(trees, index + 3) || !trees[index + 5].is_ident("compile_error") ||
+      !trees[index + 6].is_punct('!') || !trees[index + 7].is_group(Delimiter::Brace)) {
+    return std::nullopt;
+  }
+  const TokenStream& inside = ctx.contents(trees[index + 7]);
+  if (inside.size() != 1 || !inside[0].is_literal() ||
+      inside[0].literal_form() != LiteralForm::String) {
+    return std::nullopt;
+  }
+  return inside[0].text;
+}
+
+}  // namespace
+
+ItemExpansion expand_item(Context& ctx, const SpanTable& spans, EntryItem item) {
+  const ByteRange call_site = spans.range(item.attribute_start, item.attribute_end, {});
+  ItemExpansion result;
+  std::string panic;
+  try {
+    Expansion expansion = expand(ctx, item.which, std::move(item.args), std::move(item.item));
+    if (expansion.panicked()) {
+      panic = std::move(expansion.panic);
+    } else {
+      result.tokens = std::move(expansion.tokens);
+    }
+  } catch (const InternalError& error) {
+    // As the compiler's entry point words it.
+    panic = "quarn-macros internal error: " + std::string(error.what());
+  }
+  if (!result.tokens) {
+    result.errors.push_back(Diagnostic{std::string(kPanicked), call_site, "message: " + panic});
+    return result;
+  }
+  const TokenStream& tokens = *result.tokens;
+  for (size_t index = 0; index < tokens.size(); ++index) {
+    if (std::optional<std::string_view> message = compile_error_at(ctx, tokens, index)) {
+      const ByteRange range = spans.range(tokens[index].span, tokens[index + 7].span, call_site);
+      result.errors.push_back(Diagnostic{std::string(*message), range, {}});
+      index += 7;
+    }
+  }
+  return result;
+}
+
+}  // namespace quarn::tool
