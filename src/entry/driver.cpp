@@ -48,8 +48,8 @@ bool is_prelude_test(const syntax::Path& path) {
   return segment_is(segments[0], "core") || segment_is(segments[0], "std");
 }
 
-TokenStream run(Context& ctx, const TokenStream& args, TokenStream item, bool test_mode,
-                bool multi_thread_available, DriverCheck check) {
+TokenStream drive(Context& ctx, const TokenStream& args, TokenStream item, bool test_mode,
+                  bool multi_thread_available, DriverCheck check) {
   Result<ItemFn> item_fn = ItemFn::parse(ctx, item);
   if (!item_fn) return token_stream_with_error(ctx, std::move(item), item_fn.error());
   std::optional<Error> error = check(*item_fn);
@@ -72,12 +72,12 @@ TokenStream run(Context& ctx, const TokenStream& args, TokenStream item, bool te
 
 TokenStream main(Context& ctx, const TokenStream& args, TokenStream item,
                  bool multi_thread_available) {
-  return run(ctx, args, std::move(item), false, multi_thread_available, check_main);
+  return drive(ctx, args, std::move(item), false, multi_thread_available, check_main);
 }
 
 TokenStream test(Context& ctx, const TokenStream& args, TokenStream item,
                  bool multi_thread_available) {
-  return run(ctx, args, std::move(item), true, multi_thread_available, check_test);
+  return drive(ctx, args, std::move(item), true, multi_thread_available, check_test);
 }
 
 bool is_test_attribute(const syntax::Attribute& attribute) {

@@ -40,7 +40,7 @@ bool is_cased(char32_t c) {
   return false;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+void append_code_point(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -58,7 +58,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::vector<char32_t> decode(std::string_view text) {
+std::vector<char32_t> decode_code_points(std::string_view text) {
   std::vector<char32_t> code_points;
   for (size_t pos = 0; pos < text.size();) {
     const lexing::CodePoint c = lexing::code_point_at(text, pos);
@@ -72,19 +72,19 @@ std::vector<char32_t> decode(std::string_view text) {
 }  // namespace
 
 std::string to_lowercase(std::string_view text) {
-  const std::vector<char32_t> code_points = decode(text);
+  const std::vector<char32_t> code_points = decode_code_points(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < code_points.size(); ++i) {
     const char32_t c = code_points[i];
     if (c == kCapitalIWithDot) {
       out += 'i';
-      append_utf8(out, kCombiningDotAbove);
+      append_code_point(out, kCombiningDotAbove);
     } else if (c == kCapitalSigma && i > 0 && is_cased(code_points[i - 1]) &&
                (i + 1 == code_points.size() || !is_cased(code_points[i + 1]))) {
-      append_utf8(out, kSmallFinalSigma);
+      append_code_point(out, kSmallFinalSigma);
     } else {
-      append_utf8(out, lower_of(c));
+      append_code_point(out, lower_of(c));
     }
   }
   return out;
