@@ -1,9 +1,9 @@
 // A value chosen by an option's text, or the message that refuses the text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace quarn::entry {
 
@@ -11,19 +11,21 @@ namespace quarn::entry {
 template <class T>
 class [[nodiscard]] Choice {
  public:
-  static Choice of(T value) { return Choice(std::move(value)); }
-  static Choice refused(std::string message) { return Choice(std::move(message)); }
+  static Choice of(T value) { return Choice(std::move(value), {}); }
+  static Choice refused(std::string message) { return Choice(std::nullopt, std::move(message)); }
 
-  explicit operator bool() const { return std::holds_alternative<T>(state_); }
+  explicit operator bool() const { return value_.has_value(); }
   // Precondition: the text chose a value.
-  const T& operator*() const { return std::get<T>(state_); }
-  // Precondition: the text was refused.
-  const std::string& message() const { return std::get<std::string>(state_); }
+  const T& operator*() const { return *value_; }
+  // Empty when the text chose a value.
+  const std::string& message() const { return message_; }
 
  private:
-  explicit Choice(std::variant<T, std::string> state) : state_(std::move(state)) {}
+  Choice(std::optional<T> value, std::string message)
+      : value_(std::move(value)), message_(std::move(message)) {}
 
-  std::variant<T, std::string> state_;
+  std::optional<T> value_;
+  std::string message_;
 };
 
 }  // namespace quarn::entry

@@ -68,29 +68,25 @@ void Body::print(Context& ctx, TokenStream& out) const {
 
 Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   syntax::Cursor in(ctx, item);
-  ItemFn fn;
   Result<std::vector<syntax::Attribute>> outer = syntax::read_outer_attributes(in);
   if (!outer) return outer.take_error();
-  fn.outer_attributes = std::move(*outer);
   Result<syntax::Visibility> visibility = syntax::read_visibility(in);
   if (!visibility) return visibility.take_error();
-  fn.visibility = std::move(*visibility);
   Result<syntax::Signature> signature = syntax::read_signature(in);
   if (!signature) return signature.take_error();
-  fn.signature = std::move(*signature);
 
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
-  fn.brace = BraceSpans{body->open, body->close, body->span};
+  const BraceSpans brace{body->open, body->close, body->span};
   syntax::Cursor inside(ctx, ctx.contents(*body));
   syntax::take_unwrapped(in);
   Result<std::vector<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
-  fn.inner_attributes = std::move(*inner);
-  fn.statements = cut_statements(ctx, inside);
+  std::vector<TokenStream> statements = cut_statements(ctx, inside);
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
-  return fn;
+  return ItemFn{std::move(*outer), std::move(*visibility), std::move(*signature), brace,
+                std::move(*inner), std::move(statements)};
 }
 
 std::vector<const syntax::Attribute*> ItemFn::attrs() const {
