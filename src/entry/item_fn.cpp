@@ -102,11 +102,7 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
                                 const TokenStream& final_block) && {
   TokenStream out;
   for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
-  for (const syntax::Attribute& attr : inner_attributes) {
-    // The `#` of `#!` is joint to the `!`; lifted, it stands alone as an outer one's does.
-    out.push_back(Context::punct('#', Spacing::Alone, attr.pound.span));
-    out.push_back(attr.bracket);
-  }
+  for (const syntax::Attribute& attr : inner_attributes) attr.print_outer(out);
   out.insert(out.end(), added_attributes.begin(), added_attributes.end());
   visibility.print(out);
   signature.print(out);
