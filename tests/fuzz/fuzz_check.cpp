@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::string_view kInternalError = "quarn-macros internal error";
 
-// One expansion with a fresh host; `raw` receives the result's bytes, and `fault` what the
-// shell would panic with or what the core reported as impossible.
-void expand_once(Context& ctx, uint32_t which, const MacroInput& input, bool decode,
-                 std::string& raw, std::string& fault) {
+}  // namespace
+
+void expand_bytes(Context& ctx, uint32_t which, const MacroInput& input, bool check_output,
+                  std::string& raw, std::string& fault) {
   MemoryHost host(ctx);
   const QuarnInput core_input{which, host.encode_level(input.args), host.encode_level(input.item),
                               host.host(), MemoryHost::fetch_callback()};
@@ -35,15 +35,13 @@ void expand_once(Context& ctx, uint32_t which, const MacroInput& input, bool dec
   raw.append(text);
   if (output.panicked != 0) {
     if (text.starts_with(kInternalError)) fault = "the core panicked: " + std::string(text);
-  } else if (decode) {
+  } else if (check_output) {
     const HostResult decoded =
         host.decode(output.records, output.len, output.text, output.text_len);
     if (!decoded.fault.empty()) fault = "the output breaks the seam's contract: " + decoded.fault;
   }
   quarn_result_free(result);
 }
-
-}  // namespace
 
 std::string find_fault(uint32_t which, std::span<const uint8_t> bytes) {
   Context ctx;
@@ -52,9 +50,9 @@ std::string find_fault(uint32_t which, std::span<const uint8_t> bytes) {
   std::string first;
   std::string second;
   std::string fault;
-  expand_once(ctx, which, *input, true, first, fault);
+  expand_bytes(ctx, which, *input, true, first, fault);
   if (!fault.empty()) return fault;
-  expand_once(ctx, which, *input, false, second, fault);
+  expand_bytes(ctx, which, *input, false, second, fault);
   if (!fault.empty()) return fault;
   if (first != second) return "two expansions of one input differ";
   return {};
