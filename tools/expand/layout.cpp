@@ -182,13 +182,19 @@ bool Layout::print_verbatim(Frame& frame, const TokenTree& group) {
   return true;
 }
 
-// A doc comment as lexed, `#` and brackets both at the comment, is printed as written; an
-// inner one that the expansion made outer (lifted out of the body) as the outer form.
+// A doc comment as lexed (`#`, for an inner one `!`, and brackets, all at the comment) is
+// printed as written; an inner one that the expansion made outer (lifted out of the body)
+// in the outer form.
 bool Layout::print_doc_comment(Frame& frame, const TokenTree& pound) {
-  if (frame.next == frame.trees->size()) return false;
-  const TokenTree& brackets = (*frame.trees)[frame.next];
-  if (!brackets.is_group(Delimiter::Bracket) || pound.span == kCallSite ||
-      brackets.span != pound.span || brackets.open != pound.span || brackets.close != pound.span) {
+  const TokenStream& trees = *frame.trees;
+  size_t next = frame.next;
+  const bool inner =
+      next < trees.size() && trees[next].is_punct('!') && trees[next].span == pound.span;
+  if (inner) ++next;
+  if (next == trees.size() || pound.span == kCallSite) return false;
+  const TokenTree& brackets = trees[next];
+  if (!brackets.is_group(Delimiter::Bracket) || brackets.span != pound.span ||
+      brackets.open != pound.span || brackets.close != pound.span) {
     return false;
   }
   const ByteRange range = source_.spans.range(pound.span, {});
@@ -197,9 +203,9 @@ bool Layout::print_doc_comment(Frame& frame, const TokenTree& pound) {
   if (text.size() < 3 || (text.compare(0, 2, "//") != 0 && text.compare(0, 2, "/*") != 0)) {
     return false;
   }
-  if (text[2] == '!') text[2] = text[1];  // `//!` as `///`, `/*!` as `/**`
+  if (!inner && text[2] == '!') text[2] = text[1];  // `//!` as `///`, `/*!` as `/**`
   out_ += text;
-  ++frame.next;
+  frame.next = next + 1;
   frame.spacer.closed(brackets);
   pending_newline_ = true;  // a line comment ends only at the line's end
   return true;

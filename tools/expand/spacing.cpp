@@ -17,25 +17,38 @@ constexpr std::array<std::string_view, 35> kKeywords{
 constexpr std::array<std::string_view, 6> kGenericItems{"fn",    "struct", "enum",
                                                         "trait", "type",   "union"};
 
+// Two characters that, written together, lex as (part of) one operator or open a comment:
+// `&&`, `<=`, `..=`, `//`. Apart they must stay apart.
+constexpr std::array<std::string_view, 24> kFusingPairs{
+    "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=", "<<", ">>", "<=", ">=",
+    "==", "!=", "&&", "||", "..", ".=", "::", "->", "=>", "<-", "//", "/*"};
+
 template <size_t N>
 bool contains(const std::array<std::string_view, N>& words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-bool is_unary_char(char c) { return c == '&' || c == '*' || c == '-' || c == '!'; }
+bool fuse(char first, char second) {
+  const std::array<char, 2> pair{first, second};
+  return contains(kFusingPairs, std::string_view(pair.data(), pair.size()));
+}
+
+bool is_prefix_char(char c) { return c == '&' || c == '*' || c == '-' || c == '!' || c == '|'; }
 
 }  // namespace
 
 void Spacer::line_start() {
   last_ = Last::Start;
-  joint_ = false;
-  unary_ = false;
-  path_sep_ = false;
+  joint_ = unary_ = path_sep_ = closure_open_ = false;
 }
 
 bool Spacer::after_operand() const {
-  return last_ == Last::Word || last_ == Last::Literal || last_ == Last::Close ||
-         last_ == Last::GenericClose;
+  return last_ == Last::Word || last_ == Last::Lifetime || last_ == Last::Literal ||
+         last_ == Last::Close || last_ == Last::GenericClose;
+}
+
+bool Spacer::after_punct() const {
+  return last_ == Last::Punct || last_ == Last::GenericOpen || last_ == Last::GenericClose;
 }
 
 bool Spacer::opens_generics(const TokenTree& tree) const {
@@ -51,8 +64,15 @@ bool Spacer::closes_generics(const TokenTree& tree) const {
 }
 
 bool Spacer::space_before(const TokenTree& tree) const {
-  if (last_ == Last::Start || last_ == Last::GenericOpen || joint_) return false;
-  if (last_ == Last::Punct && (punct_ == '.' || punct_ == '#' || unary_ || path_sep_)) {
+  if (last_ == Last::Start || joint_) return false;
+  // Closing generics may touch however they came: `>>` there is split again by the parser.
+  const bool closes_twice = last_ == Last::GenericClose && closes_generics(tree);
+  if (after_punct() && tree.is_punct() && fuse(punct_, tree.text[0]) && !closes_twice) {
+    return true;
+  }
+  if (last_ == Last::GenericOpen) return false;
+  if (last_ == Last::Punct &&
+      (punct_ == '.' || punct_ == '#' || run_start_ == '.' || unary_ || path_sep_)) {
     return false;
   }
   if (tree.is_group()) return space_before_group(tree);
@@ -70,7 +90,8 @@ bool Spacer::space_before_group(const TokenTree& group) const {
     case Delimiter::Bracket:
       break;
   }
-  if (after_operand()) return false;  // a call, an index, a tuple struct
+  if (last_ == Last::Lifetime) return true;  // `&'a [u8]`
+  if (after_operand()) return false;         // a call, an index, a tuple struct
   if (last_ == Last::Keyword) return word_ != "fn" && word_ != "pub";
   return !(last_ == Last::Punct && punct_ == '!');  // a macro's arguments
 }
@@ -83,14 +104,20 @@ bool Spacer::space_before_punct(const TokenTree& punct) const {
     return !(last_ == Last::Word || last_ == Last::Close || last_ == Last::GenericClose);
   }
   if (c == '!' && last_ == Last::Word) return false;  // a macro's name
+  if (c == '|' && closure_open_) return false;        // `|x|`
   return !opens_generics(punct) && !closes_generics(punct);
 }
 
 void Spacer::printed(const TokenTree& leaf) {
   if (leaf.is_ident()) {
+    const bool lifetime = last_ == Last::Punct && punct_ == '\'' && joint_;
     keyword_before_ = last_ == Last::Keyword ? word_ : std::string_view();
     word_ = leaf.text;
-    last_ = !leaf.raw() && contains(kKeywords, leaf.text) ? Last::Keyword : Last::Word;
+    if (lifetime) {
+      last_ = Last::Lifetime;
+    } else {
+      last_ = !leaf.raw() && contains(kKeywords, leaf.text) ? Last::Keyword : Last::Word;
+    }
     joint_ = unary_ = path_sep_ = false;
     return;
   }
@@ -100,10 +127,18 @@ void Spacer::printed(const TokenTree& leaf) {
     return;
   }
   const char c = leaf.text[0];
-  const bool continues = joint_;  // the second character of one operator, as `&&` or `::`
+  // The second character of one operator, as `&&` or `::`; `<&` are two.
+  const bool continues = joint_ && fuse(punct_, c);
   const bool opens = opens_generics(leaf);
   const bool closes = closes_generics(leaf);
-  if (!continues) unary_ = is_unary_char(c) && !after_operand();
+  if (!continues) {
+    run_start_ = c;
+    const bool closes_closure = c == '|' && closure_open_;
+    unary_ = is_prefix_char(c) && !after_operand() && !closes_closure;
+    if (c == '|' && leaf.spacing() == Spacing::Alone) closure_open_ = unary_;
+  } else if (c == '|') {
+    unary_ = false;  // `|| x`: an empty closure's parameters
+  }
   path_sep_ = continues && c == ':' && punct_ == ':';
   if (opens) {
     ++generics_;

@@ -1,5 +1,5 @@
 // Where a space goes between two trees on one line, as people write Rust: `a: u8`,
-// `quarn::pin!(body)`, `Pin<&mut T>`, `x + 1`, `.await?`.
+// `quarn::pin!(body)`, `Pin<&mut T>`, `x + 1`, `.await?`, `|x| x`, `a..=b`.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 namespace quarn::tool {
 
 // Follows one line of one group level: told what was printed, it answers for the next tree.
+// Never joins what would lex as something else: `a & &b` keeps its space, `r "x"` too.
 class Spacer {
  public:
   void line_start();
@@ -26,11 +27,12 @@ class Spacer {
     Start,
     Word,
     Keyword,
+    Lifetime,  // the name in `'a`
     Literal,
     Punct,
     GenericOpen,
     GenericClose,
-    Close
+    Close,
   };
 
   bool space_before_group(const TokenTree& group) const;
@@ -40,12 +42,15 @@ class Spacer {
   // `>` while generics are open, unless it ends `->` or `=>`.
   bool closes_generics(const TokenTree& tree) const;
   bool after_operand() const;
+  bool after_punct() const;
 
   Last last_ = Last::Start;
   char punct_ = '\0';
+  char run_start_ = '\0';  // the first character of the operator `punct_` ends: `.` of `..=`
   bool joint_ = false;
-  bool unary_ = false;     // the `&`, `*`, `-` or `!` before an operand
-  bool path_sep_ = false;  // the second `:` of `::`
+  bool unary_ = false;         // `&`, `*`, `-`, `!` before an operand, a closure's first `|`
+  bool path_sep_ = false;      // the second `:` of `::`
+  bool closure_open_ = false;  // between a closure's `|`s
   std::string_view word_;
   std::string_view keyword_before_;  // `fn` in `fn name`
   size_t generics_ = 0;
