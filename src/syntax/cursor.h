@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,11 +51,9 @@ class Cursor {
   Error error(std::string_view text) const;
 
   // The trees from `start` (a fork of this cursor taken earlier) up to here.
-  TokenStream since(const Cursor& start) const {
-    return TokenStream(trees_->begin() + start.pos_, trees_->begin() + pos_);
-  }
+  TokenStream since(const Cursor& start) const { return TokenStream(at(start.pos_), at(pos_)); }
   // The trees from here to the end of the scope.
-  TokenStream rest() const { return TokenStream(trees_->begin() + pos_, trees_->end()); }
+  TokenStream rest() const { return TokenStream(at(pos_), trees_->end()); }
 
   Context& ctx() const { return *ctx_; }
   size_t position() const { return pos_; }
@@ -63,6 +62,10 @@ class Cursor {
 
  private:
   friend class DepthGuard;
+
+  TokenStream::const_iterator at(size_t pos) const {
+    return trees_->begin() + static_cast<TokenStream::difference_type>(pos);
+  }
 
   Cursor(Context& ctx, const TokenStream& trees, Span end_span, uint32_t depth)
       : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(end_span), depth_(depth) {}

@@ -2,9 +2,10 @@
 #include "syntax/lit.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
-
-#include "syntax/token_readers.h"
 
 namespace quarn::syntax {
 
@@ -354,15 +355,6 @@ void Lit::read_quoted(LitKind kind, std::string_view text, size_t at) {
   kind_ = kind;
   value_ = std::move(*value);
   suffix_ = text.substr(end + 1);
-}
-
-std::optional<Lit> eat_lit(Cursor& in) {
-  const TokenTree* tree = peek_unwrapped(in);
-  if (tree == nullptr) return std::nullopt;
-  if (!tree->is_literal() && !tree->is_ident("true") && !tree->is_ident("false")) {
-    return std::nullopt;
-  }
-  return Lit::of(take_unwrapped(in));
 }
 
 }  // namespace quarn::syntax

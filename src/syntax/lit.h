@@ -2,11 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "syntax/cursor.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -60,8 +58,5 @@ class Lit {
   std::string value_;
   std::string_view suffix_;
 };
-
-// A literal or `true`/`false`, invisible groups around it looked through.
-std::optional<Lit> eat_lit(Cursor& in);
 
 }  // namespace quarn::syntax

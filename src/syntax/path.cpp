@@ -80,6 +80,9 @@ class PathReader {
 
   // An invisible group holding a whole path; its segments are this path's first ones.
   Result<void> read_wrapped(Cursor& in) {
+    // Groups of one group nest without bound; each level is a frame here.
+    DepthGuard depth(in);
+    if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
     GroupCursor group = in.enter();
     Cursor inside = group.inside;
     if (Result<void> path = read(inside); !path) return path;

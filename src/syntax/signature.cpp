@@ -164,10 +164,4 @@ Result<Signature> read_signature(Cursor& in) {
   return sig;
 }
 
-bool peek_signature(const Cursor& in) {
-  Cursor ahead = in;
-  Signature sig;
-  return static_cast<bool>(read_qualifiers(ahead, sig));
-}
-
 }  // namespace quarn::syntax

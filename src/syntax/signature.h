@@ -66,7 +66,4 @@ class Signature {
 // where-clause?, stopping before the body or `;`.
 Result<Signature> read_signature(Cursor& in);
 
-// Whether a signature starts here: `fn`, or the qualifiers and `extern` before it.
-bool peek_signature(const Cursor& in);
-
 }  // namespace quarn::syntax

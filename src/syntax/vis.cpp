@@ -27,13 +27,13 @@ Result<Visibility> read_restricted(Cursor& in, const Cursor& start) {
   if (!path) return path.take_error();
   if (Result<void> end = expect_end(inside); !end) return end.take_error();
   in = parens.after;
-  return Visibility::of(VisKind::Restricted, in.since(start), std::move(*path));
+  return Visibility::restricted(in.since(start), std::move(*path));
 }
 
 Result<Visibility> read_written(Cursor& in) {
   const Cursor start = in;
   if (!eat_keyword(in, "pub")) return Visibility::inherited();
-  if (!peek_restriction(in)) return Visibility::of(VisKind::Public, in.since(start), std::nullopt);
+  if (!peek_restriction(in)) return Visibility::plain(in.since(start));
   return read_restricted(in, start);
 }
 

@@ -20,9 +20,14 @@ enum class VisKind : uint8_t {
 
 class Visibility {
  public:
-  static Visibility inherited() { return Visibility(VisKind::Inherited, {}, std::nullopt); }
-  static Visibility of(VisKind kind, TokenStream tokens, std::optional<Path> path) {
-    return Visibility(kind, std::move(tokens), std::move(path));
+  static Visibility inherited() { return Visibility(VisKind::Inherited, {}); }
+  static Visibility plain(TokenStream tokens) {
+    return Visibility(VisKind::Public, std::move(tokens));
+  }
+  static Visibility restricted(TokenStream tokens, Path path) {
+    Visibility vis(VisKind::Restricted, std::move(tokens));
+    vis.restriction_.emplace(std::move(path));
+    return vis;
   }
 
   VisKind kind() const { return kind_; }
@@ -33,8 +38,7 @@ class Visibility {
   void print(TokenStream& out) const { out.insert(out.end(), tokens_.begin(), tokens_.end()); }
 
  private:
-  Visibility(VisKind kind, TokenStream tokens, std::optional<Path> path)
-      : kind_(kind), tokens_(std::move(tokens)), restriction_(std::move(path)) {}
+  Visibility(VisKind kind, TokenStream tokens) : kind_(kind), tokens_(std::move(tokens)) {}
 
   VisKind kind_;
   TokenStream tokens_;

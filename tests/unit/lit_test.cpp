@@ -193,23 +193,5 @@ TEST(MadeLiterals, AUsizeIsAnIntegerWithItsSuffix) {
   EXPECT_EQ(lit.suffix(), "usize");
 }
 
-TEST(EatLit, TakesALiteralThroughInvisibleGroups) {
-  Fixture fx("\"v\"");
-  TokenStream input{fx.ctx().make_group(Delimiter::None, fx.tokens(), kCallSite)};
-  Cursor in(fx.ctx(), input);
-  std::optional<Lit> lit = eat_lit(in);
-  ASSERT_TRUE(lit);
-  EXPECT_EQ(lit->value(), "v");
-  EXPECT_EQ(lit->token().span, fx.span_of("\"v\""));
-  EXPECT_TRUE(in.at_end());
-}
-
-TEST(EatLit, LeavesAnythingElse) {
-  Fixture fx("name");
-  Cursor in(fx.ctx(), fx.tokens());
-  EXPECT_FALSE(eat_lit(in));
-  EXPECT_EQ(in.position(), 0u);
-}
-
 }  // namespace
 }  // namespace quarn::syntax

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Path, PathErrorTest, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PathIsIdent, OnlyOneBareSegment) {
-  const std::pair<std::string_view, bool> kCases[] = {
+  constexpr std::pair<std::string_view, bool> kCases[] = {
       {"flavor", true},     {"::flavor", false},    {"a::flavor", false},
       {"flavor<T>", false}, {"<T>::flavor", false}, {"r#foo", true},
   };
@@ -204,8 +204,20 @@ TEST(InvisibleGroup, SomethingElseInsideIsAnError) {
   EXPECT_EQ(fx.text_of(path.error().start()), "+");
 }
 
+TEST(InvisibleGroup, DeeplyNestedGroupsAreAnErrorNotACrash) {
+  Fixture fx("a::b");
+  TokenStream input = fx.tokens();
+  for (int i = 0; i < 100000; ++i) {
+    input = TokenStream{fx.ctx().make_group(Delimiter::None, std::move(input), kCallSite)};
+  }
+  Cursor in(fx.ctx(), input);
+  Result<Path> path = read_path(in, PathStyle::Expr);
+  ASSERT_FALSE(path);
+  EXPECT_EQ(path.error().text(), "syntax nested too deeply");
+}
+
 TEST(PeekPath, SeesEveryStart) {
-  const std::pair<std::string_view, bool> kCases[] = {
+  constexpr std::pair<std::string_view, bool> kCases[] = {
       {"a", true},   {"::a", true}, {"<T>::a", true}, {"self", true}, {"Self", true},
       {"fn", false}, {"1", false},  {"(a)", false},   {"_", false},
   };

@@ -187,24 +187,6 @@ TEST(Parts, AttributesBelongToTheirParam) {
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "#[cfg(b)] y: u8"));
 }
 
-TEST(Peek, SeesQualifiersBeforeFn) {
-  const std::pair<std::string_view, bool> kCases[] = {
-      {"fn f", true},
-      {"async fn f", true},
-      {"const unsafe fn", true},
-      {"extern \"C\" fn", true},
-      {"unsafe extern fn", true},
-      {"struct S", false},
-      {"const X: u8", false},
-      {"async move {}", false},
-      {"unsafe async fn", false},
-  };
-  for (const auto& [source, starts] : kCases) {
-    Fixture fx(source);
-    EXPECT_EQ(peek_signature(Cursor(fx.ctx(), fx.tokens())), starts) << source;
-  }
-}
-
 struct ErrorCase {
   std::string_view name;
   std::string_view source;

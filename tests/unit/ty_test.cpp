@@ -51,11 +51,11 @@ struct TypeCase {
   std::string_view name;
   std::string_view source;
   std::string_view kind;
-  std::string_view rest = "";  // the source left after the type
+  std::string_view rest{};  // the source left after the type
   TypeBounds bounds = TypeBounds::Allow;
 };
 
-const TypeCase kTypes[] = {
+constexpr TypeCase kTypes[] = {
     {"Path", "std::collections::HashMap<K, V>", "path"},
     {"SelfType", "Self", "path"},
     {"AssociatedOfSelf", "Self::Item", "path"},
@@ -218,7 +218,7 @@ TEST(SkipType, StopsWhereReadTypeStops) {
 }
 
 TEST(PeekType, SeesEveryStart) {
-  const std::pair<std::string_view, bool> kCases[] = {
+  constexpr std::pair<std::string_view, bool> kCases[] = {
       {"u8", true},           {"&u8", true},  {"*const u8", true}, {"[u8]", true},
       {"(u8)", true},         {"!", true},    {"_", true},         {"<T>::X", true},
       {"::a", true},          {"fn()", true}, {"impl A", true},    {"dyn A", true},
