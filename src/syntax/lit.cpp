@@ -270,7 +270,10 @@ NumberParts read_number(std::string_view text) {
 }  // namespace
 
 Lit Lit::of(const TokenTree& token) {
-  if (token.is_ident()) return Lit(LitKind::Bool, token);
+  if (token.is_ident()) {
+    const bool boolean = token.is_ident("true") || token.is_ident("false");
+    return Lit(boolean ? LitKind::Bool : LitKind::Unknown, token);
+  }
   Lit lit(LitKind::Unknown, token);
   const std::string_view text = token.text;
   switch (token.literal_form()) {

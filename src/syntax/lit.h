@@ -23,8 +23,9 @@ enum class LitKind : uint8_t {
 
 class Lit {
  public:
-  // What `token` holds. Precondition: a literal token, or the identifier `true` or `false`.
-  // A literal that does not read as its kind (a bad escape) is Unknown; reading never fails.
+  // What `token` holds: a literal token, or the identifier `true` or `false`. Anything else,
+  // and a literal that does not read as its kind (a bad escape), is Unknown; reading never
+  // fails.
   static Lit of(const TokenTree& token);
 
   LitKind kind() const { return kind_; }

@@ -130,6 +130,12 @@ INSTANTIATE_TEST_SUITE_P(CharsAndBytes, LitTest, ::testing::ValuesIn(kCharsAndBy
 INSTANTIATE_TEST_SUITE_P(Numbers, LitTest, ::testing::ValuesIn(kNumbers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Bool, OtherIdentifiersAreNoLiterals) {
+  Fixture fx("r#true yes");
+  EXPECT_EQ(Lit::of(fx.tokens()[0]).kind(), LitKind::Unknown);
+  EXPECT_EQ(Lit::of(fx.tokens()[1]).kind(), LitKind::Unknown);
+}
+
 TEST(Bool, TrueAndFalseAreIdentifiers) {
   Fixture fx("true false");
   const Lit yes = Lit::of(fx.tokens()[0]);
