@@ -17,6 +17,7 @@ pub fn run(
     println!("1. Expansion of one crate: {}", suite.describe());
     let annotated = setup.write("suite_annotated.rs", &suite.annotated())?;
     let hand = setup.write("suite_hand.rs", &suite.hand_written())?;
+    let relayed = setup.write("suite_relayed.rs", &suite.relayed())?;
     let hand_job = Job {
         source: &hand,
         macros: None,
@@ -31,6 +32,11 @@ pub fn run(
             name: "hand-written",
             source: hand.clone(),
             macros: None,
+        },
+        Variant {
+            name: "relayed",
+            source: relayed,
+            macros: Some(macros.identity.clone()),
         },
         Variant {
             name: "identity",
@@ -68,12 +74,13 @@ pub fn run(
     Ok(())
 }
 
-/// Our expansion must print exactly as the hand-written one, but for where each test sits
-/// in its file (the descriptors the test harness makes record it, and the two files differ
-/// in layout).
+/// Our expansion must print exactly as the hand-written one, but for two things that are
+/// no difference in the code: where each test sits in its file (the descriptors the test
+/// harness makes record it, and the two files differ in layout), and the spacing inside
+/// attributes, which the printer takes from the tokens (a macro's `::` prints as ` :: `).
 fn compare(setup: &Setup, macros: &Macros, hand: &Job, ours: &Job) -> Result<(), String> {
-    let expected = without_locations(&macros.externs.expanded(hand)?);
-    let actual = without_locations(&macros.externs.expanded(ours)?);
+    let expected = normalized(&macros.externs.expanded(hand)?);
+    let actual = normalized(&macros.externs.expanded(ours)?);
     if expected != actual {
         let expected_path = setup.write("suite_hand.expanded.rs", &expected)?;
         let actual_path = setup.write("suite_ours.expanded.rs", &actual)?;
@@ -84,13 +91,14 @@ fn compare(setup: &Setup, macros: &Macros, hand: &Job, ours: &Job) -> Result<(),
         ));
     }
     println!(
-        "   ours expands exactly as the hand-written crate (-Zunpretty=expanded, {} lines)",
+        "   ours expands exactly as the hand-written crate (-Zunpretty=expanded, {} lines; test \
+         locations and spacing inside attributes aside)",
         expected.lines().count()
     );
     Ok(())
 }
 
-fn without_locations(expanded: &str) -> String {
+fn normalized(expanded: &str) -> String {
     const FIELDS: [&str; 5] = [
         "source_file:",
         "start_line:",
@@ -98,7 +106,7 @@ fn without_locations(expanded: &str) -> String {
         "end_line:",
         "end_col:",
     ];
-    expanded
+    let located: String = expanded
         .lines()
         .map(
             |line| match FIELDS.iter().find(|f| line.trim_start().starts_with(*f)) {
@@ -106,5 +114,33 @@ fn without_locations(expanded: &str) -> String {
                 None => format!("{line}\n"),
             },
         )
-        .collect()
+        .collect();
+    without_attribute_spacing(&located)
+}
+
+/// Drops the whitespace inside every `#[...]` outside string literals, so that
+/// `#[allow(clippy::a,\n    clippy::b)]` and `#[allow(clippy :: a, clippy\n    :: b)]` agree.
+fn without_attribute_spacing(text: &str) -> String {
+    let mut out = String::with_capacity(text.len());
+    let (mut depth, mut in_string, mut escaped) = (0usize, false, false);
+    let mut previous = '\0';
+    for c in text.chars() {
+        if in_string {
+            in_string = escaped || c != '"';
+            escaped = !escaped && c == '\\';
+        } else if c == '"' {
+            in_string = true;
+        } else if depth > 0 && c == '[' {
+            depth += 1;
+        } else if c == '[' && previous == '#' {
+            depth = 1;
+        } else if depth > 0 && c == ']' {
+            depth -= 1;
+        } else if depth > 0 && c.is_whitespace() {
+            continue;
+        }
+        out.push(c);
+        previous = c;
+    }
+    out
 }

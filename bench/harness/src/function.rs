@@ -108,10 +108,7 @@ impl Function {
         if let Some(doc) = &self.doc {
             out += &format!("/// {doc}\n");
         }
-        let name = match self.kind {
-            Kind::Main => "main",
-            Kind::Test => "test",
-        };
+        let name = self.attribute_name();
         let args = self.options.attribute_args();
         if args.is_empty() {
             out += &format!("#[{path}::{name}]\n");
@@ -175,6 +172,23 @@ impl Function {
             self.options.builder(self.kind)
         );
         out
+    }
+
+    /// The expansion written out under the attribute `#[{path}::main]` or `#[{path}::test]`:
+    /// through an identity macro, the least any macro producing this output costs.
+    pub fn relayed(&self, path: &str) -> String {
+        format!(
+            "#[{path}::{}]\n{}",
+            self.attribute_name(),
+            self.hand_written()
+        )
+    }
+
+    fn attribute_name(&self) -> &'static str {
+        match self.kind {
+            Kind::Main => "main",
+            Kind::Test => "test",
+        }
     }
 
     fn signature(&self) -> String {

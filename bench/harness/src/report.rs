@@ -25,7 +25,7 @@ pub fn verdict(met: bool) -> &'static str {
 }
 
 pub fn expansion(timings: &[Timing], functions: usize, runs: usize) {
-    println!("   expand_crate pass, median of {runs} runs:");
+    println!("   expand_crate pass, median of {runs} runs (relayed: the hand-written crate through an identity attribute):");
     println!("   {:<14} {:>12} {:>12}", "variant", "time", "rss growth");
     for timing in timings {
         println!(
@@ -36,29 +36,32 @@ pub fn expansion(timings: &[Timing], functions: usize, runs: usize) {
         );
     }
     let per = |seconds: f64| seconds * 1e3 / functions as f64;
+    let line = |what: &str, seconds: f64, typical: &str| {
+        println!(
+            "   {what:<44} {:>10} = {:.3} ms/fn{typical}",
+            ms(seconds),
+            per(seconds)
+        );
+    };
     let walk = delta(timings, "walk", "identity");
     if let Some(walk) = walk {
-        println!(
-            "   walk's own cost (walk - identity):       {} = {:.3} ms/fn (typical: {TYPICAL_WALK_MS_PER_FUNCTION} ms/fn)",
-            ms(walk),
-            per(walk)
-        );
+        let typical = format!(" (typical: {TYPICAL_WALK_MS_PER_FUNCTION} ms/fn)");
+        line("walk's own cost (walk - identity)", walk, &typical);
     }
     let Some(ours) = delta(timings, "ours", "hand-written") else {
         return;
     };
-    println!(
-        "   our own cost (ours - hand-written):       {} = {:.3} ms/fn (typical: {TYPICAL_MS_PER_FUNCTION} ms/fn, {:.0}x ours)",
-        ms(ours),
-        per(ours),
+    let typical = format!(
+        " (typical: {TYPICAL_MS_PER_FUNCTION} ms/fn, {:.1}x ours)",
         TYPICAL_MS_PER_FUNCTION / per(ours).max(1e-9)
     );
-    if let Some(over_identity) = delta(timings, "ours", "identity") {
-        println!(
-            "   ours - identity:                          {} = {:.3} ms/fn",
-            ms(over_identity),
-            per(over_identity)
-        );
+    line("our own cost (ours - hand-written)", ours, &typical);
+    if let (Some(floor), Some(beyond)) = (
+        delta(timings, "relayed", "hand-written"),
+        delta(timings, "ours", "relayed"),
+    ) {
+        line("  of which relaying our output (relayed - hand)", floor, "");
+        line("  and our macro beyond that (ours - relayed)", beyond, "");
     }
     if let Some(walk) = walk {
         let ratio = ours / walk;
@@ -66,6 +69,12 @@ pub fn expansion(timings: &[Timing], functions: usize, runs: usize) {
             "   target: our own cost below the walk's: ratio {ratio:.2} [{}]",
             verdict(ratio < 1.0)
         );
+        if let Some(beyond) = delta(timings, "ours", "relayed") {
+            println!(
+                "   (our macro beyond relaying its output, against the walk's own cost: ratio {:.2})",
+                beyond / walk
+            );
+        }
     }
 }
 

@@ -127,6 +127,10 @@ impl Suite {
         self.render(Function::hand_written)
     }
 
+    pub fn relayed(&self) -> String {
+        self.render(|f| f.relayed("quarn_macros"))
+    }
+
     fn render(&self, print: impl Fn(&Function) -> String) -> String {
         let mut out = String::from(HEADER);
         out += body::SUPPORT;
