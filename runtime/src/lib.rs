@@ -6,6 +6,26 @@
 //! Timers ([`time::sleep`]) run on the runtime's clock, which a runtime built with
 //! `start_paused(true)` keeps still and moves straight to the next timer whenever every
 //! task is idle, so tests that sleep for hours finish at once.
+//!
+//! With the `macros` feature (on by default), [`macro@main`] and [`macro@test`] do this for
+//! an `async fn`: the function becomes an ordinary one that builds the runtime its options
+//! ask for and blocks on the body.
+//!
+//! ```
+//! use std::time::Duration;
+//!
+//! #[quarn::main(flavor = "current_thread", start_paused = true)]
+//! async fn main() {
+//!     let task = quarn::spawn(async { 6 * 7 });
+//!     quarn::time::sleep(Duration::from_secs(60)).await; // the paused clock jumps
+//!     assert_eq!(task.await.expect("the task panicked"), 42);
+//! }
+//! ```
+//!
+//! The features choose what these names stand for: with `rt-multi-thread`, both flavors;
+//! with `rt` alone, the current-thread flavor, which `main` must then name
+//! (`flavor = "current_thread"`); without `rt`, an attribute that fails the build and says
+//! which features it needs.
 
 // Wakers are `Arc`-based (`std::task::Wake`) and pinning goes through `pin!`, so the
 // runtime needs no `unsafe`; code that ever does must allow it where it stands, saying why.
