@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "syntax/attr.h"
+#include "syntax/bounds.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"
@@ -17,7 +18,7 @@ bool peek_close_angle_bracket(const Cursor& in) { return !in.at_end() && in.peek
 // `'a: 'b + 'c`.
 Result<void> skip_lifetime_param(Cursor& in) {
   eat_lifetime(in);
-  if (eat_punct(in, ":")) return skip_lifetime_bounds(in);
+  if (eat_punct(in, ":")) eat_lifetime_bounds(in);
   return Result<void>::ok();
 }
 
@@ -85,7 +86,8 @@ Result<void> skip_where_predicate(Cursor& in) {
   if (peek_lifetime(in)) {
     eat_lifetime(in);
     if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
-    return skip_lifetime_bounds(in);
+    eat_lifetime_bounds(in);
+    return Result<void>::ok();
   }
   if (eat_keyword(in, "for")) {
     if (Result<void> params = skip_generic_params(in); !params) return params;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "syntax/bounds.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"

@@ -2,6 +2,7 @@
 #include "syntax/ty.h"
 
 #include "syntax/attr.h"
+#include "syntax/bounds.h"
 #include "syntax/expr.h"
 #include "syntax/generics.h"
 #include "syntax/messages.h"
@@ -18,22 +19,19 @@ bool peek_bare_fn_start(const Cursor& in) {
   return peek_keyword(in, "fn") || peek_keyword(in, "unsafe") || peek_keyword(in, "extern");
 }
 
-Result<void> skip_abi_name(Cursor& in) {
+// The ABI string after `extern`, when there is one.
+void eat_abi_name(Cursor& in) {
   const TokenTree* name = peek_unwrapped(in);
   if (name != nullptr && name->is_literal()) take_unwrapped(in);
-  return Result<void>::ok();
 }
 
 // `name:` or `_:` before a function pointer parameter's type.
-bool eat_param_name(Cursor& in) {
+void eat_param_name(Cursor& in) {
   const TokenTree* name = peek_unwrapped(in);
-  const TokenTree* colon = in.peek_ahead(1);
-  const bool named = name != nullptr && (peek_ident(in) || name->is_ident("_")) &&
-                     colon != nullptr && colon->is_punct(':') && colon->spacing() == Spacing::Alone;
-  if (!named) return false;
-  in.bump();
-  in.bump();
-  return true;
+  if (name == nullptr || (!peek_ident(in) && !name->is_ident("_"))) return;
+  Cursor after_name = in;
+  after_name.bump();
+  if (eat_punct(after_name, ":")) in = after_name;
 }
 
 // `(u8, name: &str, #[attr] _: u8, ...)`: each with attributes; the variadic `...` only last.
@@ -54,9 +52,7 @@ Result<void> skip_bare_fn_params(Cursor& parens) {
 // `for<'a>`? `unsafe`? (`extern` ABI?)? `fn` `(params)` (`-> Type`)?; `for<...>` already read.
 Result<TypeKind> skip_bare_fn(Cursor& in) {
   eat_keyword(in, "unsafe");
-  if (eat_keyword(in, "extern")) {
-    if (Result<void> abi = skip_abi_name(in); !abi) return abi.take_error();
-  }
+  if (eat_keyword(in, "extern")) eat_abi_name(in);
   if (!eat_keyword(in, "fn")) return in.error(msg::kExpectedFn);
   if (in.at_end() || !in.peek().is_group(Delimiter::Parenthesis)) {
     return in.error(msg::kExpectedCallParens);
@@ -83,9 +79,6 @@ Result<TypeKind> skip_for_type(Cursor& in, TypeBounds bounds) {
   return TypeKind::TraitObject;
 }
 
-Result<void> skip_bound(Cursor& in);
-bool peek_bound_start(Lookahead& look, const Cursor& in);
-
 // `impl A + B`, `dyn A + 'a`; one bound only where `+` cannot follow (`&dyn A`).
 Result<TypeKind> skip_bounded(Cursor& in, TypeBounds bounds, TypeKind kind) {
   in.bump();
@@ -93,8 +86,6 @@ Result<TypeKind> skip_bounded(Cursor& in, TypeBounds bounds, TypeKind kind) {
     if (Result<void> all = skip_bounds(in, false); !all) return all.take_error();
     return kind;
   }
-  Lookahead look(in);
-  if (!peek_bound_start(look, in)) return look.error();
   if (Result<void> one = skip_bound(in); !one) return one.take_error();
   return kind;
 }
@@ -210,60 +201,6 @@ Result<TypeKind> skip_type_kind(Cursor& in, TypeBounds bounds) {
   return in.error(msg::kExpectedType);
 }
 
-// `'a`, `T` or `Self` in `use<..>`.
-Result<void> skip_use_arg(Cursor& in) {
-  if (eat_lifetime(in) || eat_keyword(in, "Self")) return Result<void>::ok();
-  if (Result<TokenTree> name = read_ident(in); !name) return name.take_error();
-  return Result<void>::ok();
-}
-
-// `use<'a, T, Self>`: the generics an opaque type captures.
-Result<void> skip_use_bound(Cursor& in) {
-  in.bump();
-  if (in.at_end() || !in.peek().is_punct('<')) return in.error(msg::kExpectedOpenAngle);
-  in.bump();
-  while (in.at_end() || !in.peek().is_punct('>')) {
-    if (Result<void> arg = skip_use_arg(in); !arg) return arg;
-    if (!in.at_end() && in.peek().is_punct('>')) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
-}
-
-// `(?Sized)`, `(for<'a> Fn(&'a u8))`: one trait bound in parentheses.
-Result<void> skip_paren_bound(Cursor& in) {
-  GroupCursor parens = in.enter();
-  Cursor inside = parens.inside;
-  if (peek_lifetime(inside)) return inside.error(msg::kExpectedType);
-  if (Result<void> bound = skip_bound(inside); !bound) return bound;
-  if (Result<void> end = expect_end(inside); !end) return end;
-  in = parens.after;
-  return Result<void>::ok();
-}
-
-// A lifetime, `use<..>`, or a trait bound: `?`/`for<..>`, then a path.
-Result<void> skip_bound(Cursor& in) {
-  DepthGuard depth(in);
-  if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
-  if (eat_lifetime(in)) return Result<void>::ok();
-  if (peek_keyword(in, "use")) return skip_use_bound(in);
-  if (!in.at_end() && in.peek().is_group(Delimiter::Parenthesis)) return skip_paren_bound(in);
-  if (eat_punct(in, "?")) return skip_path(in, PathStyle::Type);
-  if (eat_keyword(in, "for")) {
-    if (Result<void> params = skip_generic_params(in); !params) return params;
-  }
-  return skip_path(in, PathStyle::Type);
-}
-
-bool peek_bound_start(Lookahead& look, const Cursor& in) {
-  return look.test(peek_lifetime(in), "lifetime") || look.test(peek_punct(in, "?"), "`?`") ||
-         look.test(peek_keyword(in, "for"), "`for`") ||
-         look.test(peek_delimited(in, Delimiter::Parenthesis), "`(`") ||
-         look.test(peek_keyword(in, "use"), "`use`") ||
-         look.test(peek_path(in, PathStyle::Type), "path");
-}
-
 }  // namespace
 
 Result<Type> read_type(Cursor& in, TypeBounds bounds) {
@@ -303,27 +240,6 @@ Result<TypeKind> skip_type_after_path(Cursor& in, TypeBounds bounds) {
     return TypeKind::TraitObject;
   }
   return TypeKind::Path;
-}
-
-Result<void> skip_bounds(Cursor& in, bool allow_empty) {
-  bool first = true;
-  for (;;) {
-    Lookahead look(in);
-    if (!peek_bound_start(look, in)) {
-      if (first && !allow_empty) return look.error();
-      return Result<void>::ok();
-    }
-    if (Result<void> bound = skip_bound(in); !bound) return bound;
-    first = false;
-    if (!eat_punct(in, "+")) return Result<void>::ok();
-  }
-}
-
-Result<void> skip_lifetime_bounds(Cursor& in) {
-  while (eat_lifetime(in)) {
-    if (!eat_punct(in, "+")) break;
-  }
-  return Result<void>::ok();
 }
 
 }  // namespace quarn::syntax

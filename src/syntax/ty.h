@@ -59,11 +59,4 @@ Result<void> skip_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
 // bare trait object; else it stays a path.
 Result<TypeKind> skip_type_after_path(Cursor& in, TypeBounds bounds);
 
-// Bounds joined by `+`, a trailing `+` allowed: `'a`, `Trait`, `?Sized`, `for<'a> Fn(&'a T)`,
-// `(Trait)`, `use<'a, T>`. At least one unless `allow_empty` (`T:` alone in a where-clause).
-Result<void> skip_bounds(Cursor& in, bool allow_empty);
-
-// `'a + 'b`, a trailing `+` allowed; possibly none.
-Result<void> skip_lifetime_bounds(Cursor& in);
-
 }  // namespace quarn::syntax

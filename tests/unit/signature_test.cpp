@@ -61,6 +61,7 @@ constexpr SignatureCase kRealWorld[] = {
     {"MutParam", "fn fill(mut buf: Vec<u8>, n: usize)"},
     {"AttributedParam", "fn handler(#[cfg(feature = \"x\")] x: u8, #[allow(unused)] y: u8)"},
     {"TrailingComma", "fn long(a: u8, b: u16,)"},
+    {"Unspaced", "fn tight<'a:'b,T:Clone>(x:&'a T,y:*const u8)->&'b T"},
     {"Variadic", "unsafe extern \"C\" fn printf(format: *const c_char, ...) -> c_int"},
     {"NamedVariadic", "unsafe extern \"C\" fn logv(level: c_int, args: ...)"},
     {"ConstGeneric", "fn zeros<const N: usize>() -> [u8; N]"},

@@ -83,6 +83,8 @@ constexpr TypeCase kTypes[] = {
     {"ExternFnWithoutAbi", "extern fn()", "bare_fn"},
     {"ForFn", "for<'a> fn(&'a u8) -> &'a u8", "bare_fn"},
     {"BareFnNamedParams", "fn(x: u8, _: u16, #[attr] y: u32)", "bare_fn"},
+    {"BareFnNamedParamsUnspaced", "fn(x:&u8, y:*const u8)", "bare_fn"},
+    {"BareFnPathParam", "fn(a::B, C::D)", "bare_fn"},
     {"BareFnVariadic", "unsafe extern \"C\" fn(*const c_char, ...) -> c_int", "bare_fn"},
     {"BareFnReturnsBareFn", "fn() -> fn() -> u8", "bare_fn"},
     {"ImplTrait", "impl Iterator<Item = u8> + Send + 'static", "impl"},
