@@ -16,10 +16,9 @@ namespace {
 bool peek_close_angle_bracket(const Cursor& in) { return !in.at_end() && in.peek().is_punct('>'); }
 
 // `'a: 'b + 'c`.
-Result<void> skip_lifetime_param(Cursor& in) {
+void eat_lifetime_param(Cursor& in) {
   eat_lifetime(in);
   if (eat_punct(in, ":")) eat_lifetime_bounds(in);
-  return Result<void>::ok();
 }
 
 // `T: Clone + 'a = u8`.
@@ -35,10 +34,7 @@ Result<void> skip_type_param(Cursor& in) {
 // The default of a const parameter: `{ N + 1 }`, `N`, `3`, `-3`, `true`.
 Result<void> skip_const_default(Cursor& in) {
   Lookahead look(in);
-  const TokenTree* next = peek_unwrapped(in);
-  const bool literal =
-      next != nullptr && (next->is_literal() || next->is_ident("true") || next->is_ident("false"));
-  if (look.test(literal, "literal")) {
+  if (look.test(peek_literal(in), "literal")) {
     take_unwrapped(in);
     return Result<void>::ok();
   }
@@ -75,7 +71,10 @@ Result<void> skip_generic_param(Cursor& in) {
     return attrs.take_error();
   }
   Lookahead look(in);
-  if (look.test(peek_lifetime(in), "lifetime")) return skip_lifetime_param(in);
+  if (look.test(peek_lifetime(in), "lifetime")) {
+    eat_lifetime_param(in);
+    return Result<void>::ok();
+  }
   if (look.test(peek_ident(in), "identifier")) return skip_type_param(in);
   if (look.test(peek_keyword(in, "const"), "`const`")) return skip_const_param(in);
   return look.error();

@@ -11,11 +11,7 @@ namespace quarn::syntax {
 namespace {
 
 // A literal (or `true`/`false`) that is the last tree of its scope.
-bool peek_lone_literal(const Cursor& in) {
-  const TokenTree* tree = peek_unwrapped(in);
-  if (tree == nullptr || in.peek_ahead(1) != nullptr) return false;
-  return tree->is_literal() || tree->is_ident("true") || tree->is_ident("false");
-}
+bool peek_lone_literal(const Cursor& in) { return peek_literal(in) && in.peek_ahead(1) == nullptr; }
 
 Result<Expr> read_meta_value(Cursor& in) {
   if (peek_lone_literal(in)) {

@@ -30,15 +30,16 @@ bool peek_wrapped_run(const Cursor& in) {
   return tree != nullptr && tree->is_group(Delimiter::None);
 }
 
+bool peek_open_angle(const Cursor& in) { return !in.at_end() && in.peek().is_punct('<'); }
+bool peek_close_angle(const Cursor& in) { return !in.at_end() && in.peek().is_punct('>'); }
+
 // Reads one path, building it into `out_` unless that is null (passing over only).
 class PathReader {
  public:
   PathReader(PathStyle style, Path* out) : style_(style), out_(out) {}
 
   Result<void> read(Cursor& in) {
-    if (style_ != PathStyle::Meta && in.peek_ahead(0) != nullptr && in.peek().is_punct('<')) {
-      return read_qualified(in);
-    }
+    if (style_ != PathStyle::Meta && peek_open_angle(in)) return read_qualified(in);
     if (style_ == PathStyle::Meta && peek_keyword(in, "unsafe")) {
       add_segment(TokenStream{}, take_unwrapped(in), TokenStream{});
       return Result<void>::ok();
@@ -72,7 +73,7 @@ class PathReader {
     if (eat_keyword(in, "as")) {
       if (Result<void> trait = skip_path(in, PathStyle::Type); !trait) return trait;
     }
-    if (in.at_end() || !in.peek().is_punct('>')) return in.error(msg::kExpectedCloseAngle);
+    if (!peek_close_angle(in)) return in.error(msg::kExpectedCloseAngle);
     in.bump();
     if (out_ != nullptr) out_->qself = in.since(start);
     if (!peek_punct(in, "::")) return in.error(msg::kExpectedPathSep);
@@ -111,18 +112,9 @@ class PathReader {
   Path* out_;
 };
 
-bool peek_open_angle(const Cursor& in) { return !in.at_end() && in.peek().is_punct('<'); }
-bool peek_close_angle(const Cursor& in) { return !in.at_end() && in.peek().is_punct('>'); }
-
 bool peek_negative_lit(const Cursor& in) {
   const TokenTree* lit = in.peek_ahead(1);
   return !in.at_end() && in.peek().is_punct('-') && lit != nullptr && lit->is_literal();
-}
-
-bool peek_lit_token(const Cursor& in) {
-  const TokenTree* tree = peek_unwrapped(in);
-  return tree != nullptr &&
-         (tree->is_literal() || tree->is_ident("true") || tree->is_ident("false"));
 }
 
 // `Item = u8`, `Item: Clone`, `Item<'a> = &'a T`, or a type that starts with a path
@@ -148,7 +140,7 @@ Result<void> skip_named_arg(Cursor& in) {
 // One argument between `<` and `>`.
 Result<void> skip_generic_arg(Cursor& in) {
   if (eat_lifetime(in)) return Result<void>::ok();
-  if (peek_lit_token(in)) {
+  if (peek_literal(in)) {
     take_unwrapped(in);
     return Result<void>::ok();
   }

@@ -134,6 +134,12 @@ Error expected_ident_error(const Cursor& in) {
   return in.error(msg::kExpectedIdentifier);
 }
 
+bool peek_literal(const Cursor& in) {
+  const TokenTree* tree = peek_unwrapped(in);
+  return tree != nullptr &&
+         (tree->is_literal() || tree->is_ident("true") || tree->is_ident("false"));
+}
+
 bool peek_lifetime(const Cursor& in) {
   const TokenTree* name = in.peek_ahead(1);
   return !in.at_end() && in.peek().is_punct('\'') && in.peek().spacing() == Spacing::Joint &&

@@ -48,6 +48,9 @@ Result<TokenTree> read_ident(Cursor& in);
 // The error read_ident gives where no identifier is.
 Error expected_ident_error(const Cursor& in);
 
+// A literal token, or `true` or `false`, invisible groups around it looked through.
+bool peek_literal(const Cursor& in);
+
 // `'a`, `'static`, `'_`: a `'` joint to an identifier.
 bool peek_lifetime(const Cursor& in);
 bool eat_lifetime(Cursor& in);
