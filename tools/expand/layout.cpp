@@ -9,7 +9,6 @@
 
 #include "spacing.h"
 #include "token/escape.h"
-#include "token/print.h"
 
 namespace quarn::tool {
 namespace {
@@ -211,11 +210,23 @@ bool Layout::print_doc_comment(Frame& frame, const TokenTree& pound) {
   return true;
 }
 
+// No statement, attribute or block at its top, and short: counted, not printed, and only
+// up to the limit, so a deep group is not walked once per brace around it.
 bool Layout::fits_inline(const TokenStream& contents) {
   for (const TokenTree& tree : contents) {
     if (tree.is_punct(';') || tree.is_punct('#') || tree.is_group(Delimiter::Brace)) return false;
   }
-  return print_tokens(ctx_, contents).size() <= kInlineBraceLimit;
+  size_t length = 0;
+  std::vector<const TokenStream*> pending{&contents};
+  while (!pending.empty() && length <= kInlineBraceLimit) {
+    const TokenStream& trees = *pending.back();
+    pending.pop_back();
+    for (const TokenTree& tree : trees) {
+      length += tree.is_group() ? 3 : tree.text.size() + 1;  // delimiters or a separator
+      if (tree.is_group()) pending.push_back(&ctx_.contents(tree));
+    }
+  }
+  return length <= kInlineBraceLimit;
 }
 
 void Layout::open_group(Frame& frame, const TokenTree& group) {
