@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -266,7 +265,6 @@ void Layout::close_group() {
   } else if (delimiter == Delimiter::Brace && !inner.trees->empty()) {
     out_ += ' ';
   }
-  pending_newline_ = false;
   out_ += closing_of(delimiter);
   outer.spacer.closed(*inner.group);
   after_tree(outer, *inner.group);
