@@ -119,7 +119,8 @@ class Lookahead {
  public:
   explicit Lookahead(const Cursor& in) : in_(in) {}
 
-  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists.
+  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists (the
+  // first eight tried; no reader tries more at one place).
   bool test(bool matched, std::string_view shown) {
     if (count_ < tried_.size()) tried_[count_++] = shown;
     return matched;

@@ -54,23 +54,26 @@ Result<FnParam> read_typed(Cursor& in) {
   return FnParam{ParamKind::Typed, {}, std::move(*ty)};
 }
 
-// One parameter with its attributes; a receiver only `first`.
+// A receiver (only `first`), the variadic `...`, or `pattern: Type`.
+Result<FnParam> read_param_body(Cursor& in, bool first) {
+  if (peek_receiver(in)) {
+    if (!first) return Error::at(in.peek().span, std::string(msg::kSelfNotFirst));
+    Result<std::optional<Type>> ty = read_receiver(in);
+    if (!ty) return ty.take_error();
+    return FnParam{ParamKind::Receiver, {}, std::move(*ty)};
+  }
+  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, std::nullopt};
+  return read_typed(in);
+}
+
+// One parameter with its attributes.
 Result<FnParam> read_param(Cursor& in, bool first) {
   const Cursor start = in;
   if (Result<std::vector<Attribute>> attrs = read_outer_attributes(in); !attrs) {
     return attrs.take_error();
   }
-  Result<FnParam> param = FnParam{ParamKind::Variadic, {}, std::nullopt};
-  if (peek_receiver(in)) {
-    if (!first) return Error::at(in.peek().span, std::string(msg::kSelfNotFirst));
-    Result<std::optional<Type>> ty = read_receiver(in);
-    if (!ty) return ty.take_error();
-    param = FnParam{ParamKind::Receiver, {}, std::move(*ty)};
-  } else if (!eat_punct(in, "...")) {
-    param = read_typed(in);
-    if (!param) return param;
-  }
-  param->tokens = in.since(start);
+  Result<FnParam> param = read_param_body(in, first);
+  if (param) param->tokens = in.since(start);
   return param;
 }
 
@@ -148,8 +151,9 @@ void Signature::print(TokenStream& out) const {
 
 Result<Signature> read_signature(Cursor& in) {
   Signature sig;
-  if (Result<void> qualifiers = read_qualifiers(in, sig); !qualifiers)
+  if (Result<void> qualifiers = read_qualifiers(in, sig); !qualifiers) {
     return qualifiers.take_error();
+  }
   Result<TokenTree> name = read_ident(in);
   if (!name) return name.take_error();
   sig.name = *name;
