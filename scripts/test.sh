@@ -2,13 +2,17 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clippy, the cargo workspace's tests (end-to-end tests
 # on the companion runtime, doc tests), the runtime's rt-only build, the examples, the
-# compile-fail fixtures, the golden expansions and the C++ unit tests.
+# compile-fail fixtures, the golden expansions and the C++ unit tests (also under valgrind);
+# and the robustness lane: the unit and robustness tests under ASan and UBSan (clang, with the
+# fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs long ones), the
+# concurrency test under ThreadSanitizer, and input 100,000 groups deep through rustc.
 #
 #   scripts/test.sh            everything; exits non-zero when anything failed
 #
-# The cargo lane and the CMake lane run side by side, each in its own build directory
-# (target/ci, build/ci) and with QUARN_JOBS jobs (default: the cores, at most 4), and
-# each lane's log is printed when it ends. Every step runs even after a failure.
+# The cargo, CMake and robustness lanes run side by side, each in build directories of its
+# own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust) and with QUARN_JOBS
+# jobs (default: the cores, at most 4), and each lane's log is printed when it ends. Every
+# step runs even after a failure.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -78,6 +82,19 @@ cmake_lane() {
   step "cmake configure" cmake --preset dev -B build/ci
   step "cmake build" cmake --build build/ci -j "$jobs"
   step "ctest" ctest --test-dir build/ci -j "$jobs" --output-on-failure --no-tests=error
+  step "valgrind" tests/robust/valgrind.sh build/ci
+}
+
+robust_lane() {
+  results="$logs/robust.results"
+  step "asan configure" cmake --preset fuzz -B build/ci-fuzz
+  step "asan build" cmake --build build/ci-fuzz -j "$jobs"
+  step "asan ctest" ctest --test-dir build/ci-fuzz -j "$jobs" --output-on-failure --no-tests=error
+  step "fuzz" tests/fuzz/run.sh build/ci-fuzz 8
+  step "tsan configure" cmake --preset tsan -B build/ci-tsan
+  step "tsan build" cmake --build build/ci-tsan -j "$jobs" --target robust_concurrency_test
+  step "tsan" build/ci-tsan/tests/robust/robust_concurrency_test
+  step "deep input through rustc" tests/robust/rustc/run.sh
 }
 
 lint_lane > "$logs/lint.log" 2>&1
@@ -87,15 +104,19 @@ cargo_lane > "$logs/cargo.log" 2>&1 &
 cargo_pid=$!
 cmake_lane > "$logs/cmake.log" 2>&1 &
 cmake_pid=$!
+robust_lane > "$logs/robust.log" 2>&1 &
+robust_pid=$!
 wait "$cargo_pid"
 cat "$logs/cargo.log"
 wait "$cmake_pid"
 cat "$logs/cmake.log"
+wait "$robust_pid"
+cat "$logs/robust.log"
 
 echo
 echo "==> summary"
 status=0
-for lane in lint cargo cmake; do
+for lane in lint cargo cmake robust; do
   if [[ -f "$logs/$lane.results" ]]; then
     cat "$logs/$lane.results"
   else
