@@ -1,0 +1,16 @@
+//@ crate-type: bin
+// A macro of the core panics inside a body that `#[quarn::main]` rewrote: the body crossed
+// the seam by handle, so rustc reports the panic at the inner call, with its message, and
+// goes on checking the function and the rest of the crate.
+
+#[quarn::main]
+async fn main() {
+    quarn_macros::select_priv_declare_output_enum!(not_a_group);
+    let _: u8 = "checked after the panic";
+}
+
+#[allow(dead_code)]
+fn still_checked() -> u8 {
+    quarn_macros::select_priv_declare_output_enum!();
+    "checked after the second panic"
+}
