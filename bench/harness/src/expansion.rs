@@ -4,7 +4,7 @@ use crate::measure::{self, Variant};
 use crate::report;
 use crate::rustc::Job;
 use crate::setup::{Macros, Setup};
-use crate::suite::Suite;
+use crate::suite::{Suite, SuiteFiles};
 
 pub fn run(
     setup: &Setup,
@@ -15,9 +15,11 @@ pub fn run(
 ) -> Result<(), String> {
     let suite = Suite::new(functions);
     println!("1. Expansion of one crate: {}", suite.describe());
-    let annotated = setup.write("suite_annotated.rs", &suite.annotated())?;
-    let hand = setup.write("suite_hand.rs", &suite.hand_written())?;
-    let relayed = setup.write("suite_relayed.rs", &suite.relayed())?;
+    let SuiteFiles {
+        annotated,
+        hand,
+        relayed,
+    } = suite.write(setup)?;
     let hand_job = Job {
         source: &hand,
         macros: None,

@@ -7,6 +7,7 @@ use crate::function::{Function, Kind, Options};
 use crate::measure::{self, Timing, Variant};
 use crate::report;
 use crate::setup::{Macros, Setup};
+use std::path::PathBuf;
 
 #[derive(Clone, Copy, PartialEq, Eq)]
 pub enum Shape {
@@ -78,22 +79,32 @@ fn function(shape: Shape, statements: usize) -> Function {
     }
 }
 
+/// The crate of one function with a body of `shape`, annotated and hand-written.
+pub fn write_crates(
+    setup: &Setup,
+    shape: Shape,
+    statements: usize,
+) -> Result<(PathBuf, PathBuf), String> {
+    let function = function(shape, statements);
+    let stem = format!("growth_{}_{statements}", shape.file_stem());
+    let header = "#![allow(unused)]\n";
+    let annotated = setup.write(
+        &format!("{stem}_annotated.rs"),
+        &(header.to_owned() + &function.annotated("quarn_macros")),
+    )?;
+    let hand = setup.write(
+        &format!("{stem}_hand.rs"),
+        &(header.to_owned() + &function.hand_written()),
+    )?;
+    Ok((annotated, hand))
+}
+
 pub fn run(setup: &Setup, macros: &Macros, sizes: &[usize], runs: usize) -> Result<(), String> {
     println!("2. Growth: one `#[quarn_macros::main(flavor = \"current_thread\")]` function with a huge body");
     let mut rows = Vec::new();
     for shape in [Shape::Wide, Shape::Nested] {
         for &statements in sizes {
-            let function = function(shape, statements);
-            let stem = format!("growth_{}_{statements}", shape.file_stem());
-            let header = "#![allow(unused)]\n";
-            let annotated = setup.write(
-                &format!("{stem}_annotated.rs"),
-                &(header.to_owned() + &function.annotated("quarn_macros")),
-            )?;
-            let hand = setup.write(
-                &format!("{stem}_hand.rs"),
-                &(header.to_owned() + &function.hand_written()),
-            )?;
+            let (annotated, hand) = write_crates(setup, shape, statements)?;
             let mut variants = vec![
                 Variant {
                     name: "hand-written",

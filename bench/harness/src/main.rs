@@ -9,6 +9,7 @@ mod core;
 mod expansion;
 mod function;
 mod growth;
+mod instructions;
 mod measure;
 mod options;
 mod report;
@@ -33,7 +34,7 @@ fn run() -> Result<(), String> {
     let setup = Setup::new(options.root.clone())?;
     let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
     println!("machine: {cores} cores, load average {}", load_average());
-    if options.wants(1) || options.wants(2) {
+    if options.wants(1) || options.wants(2) || options.wants(5) {
         let macros = Macros::build(&setup)?;
         if options.wants(1) {
             expansion::run(
@@ -46,6 +47,9 @@ fn run() -> Result<(), String> {
         }
         if options.wants(2) {
             growth::run(&setup, &macros, &options.sizes, options.runs)?;
+        }
+        if options.wants(5) {
+            instructions::run(&setup, &macros, options.functions, &options.sizes)?;
         }
     }
     if options.wants(3) {

@@ -13,7 +13,7 @@ pub struct Options {
 }
 
 const USAGE: &str = "usage: bench-harness [--runs N] [--build-runs N] [--functions N] \
-                     [--sizes N,N,...] [--parts 1,2,3,4] [--no-check] [--root DIR]";
+                     [--sizes N,N,...] [--parts 1,2,3,4,5] [--no-check] [--root DIR]";
 
 impl Options {
     pub fn parse(mut args: impl Iterator<Item = String>) -> Result<Options, String> {

@@ -12,11 +12,11 @@ pub const TYPICAL_WALK_MS_PER_FUNCTION: f64 = 0.14;
 pub const TYPICAL_CLEAN_BUILD_S: f64 = 3.7;
 pub const TYPICAL_CLEAN_BUILD_J1_S: f64 = 4.8;
 
-pub fn ms(seconds: f64) -> String {
+fn ms(seconds: f64) -> String {
     format!("{:.1} ms", seconds * 1e3)
 }
 
-pub fn verdict(met: bool) -> &'static str {
+fn verdict(met: bool) -> &'static str {
     if met {
         "met"
     } else {
@@ -38,7 +38,7 @@ pub fn expansion(timings: &[Timing], functions: usize, runs: usize) {
     let per = |seconds: f64| seconds * 1e3 / functions as f64;
     let line = |what: &str, seconds: f64, typical: &str| {
         println!(
-            "   {what:<44} {:>10} = {:.3} ms/fn{typical}",
+            "   {what:<50} {:>10} = {:.3} ms/fn{typical}",
             ms(seconds),
             per(seconds)
         );

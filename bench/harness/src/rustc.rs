@@ -25,27 +25,70 @@ pub struct Pass {
 }
 
 impl Externs {
+    /// rustc's arguments for `job`, without the program.
+    fn args(&self, job: &Job) -> Vec<String> {
+        let mut args: Vec<String> = ["--edition", "2021", "--crate-name", "bench_crate"]
+            .map(String::from)
+            .into();
+        if job.test {
+            args.push("--test".into());
+        } else {
+            args.extend(["--crate-type".into(), "lib".into()]);
+        }
+        args.push("-L".into());
+        args.push(format!("dependency={}", self.deps.display()));
+        args.push("--extern".into());
+        args.push(format!("quarn={}", self.runtime.display()));
+        if let Some(macros) = job.macros {
+            args.push("--extern".into());
+            args.push(format!("quarn_macros={}", macros.display()));
+        }
+        args.push(job.source.display().to_string());
+        args
+    }
+
     fn command(&self, job: &Job) -> Command {
         let mut command = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()));
+        command.env("RUSTC_BOOTSTRAP", "1").args(self.args(job));
         command
+    }
+
+    /// The instructions executed inside the macro calls of an expansion, counted by
+    /// callgrind: from entering a macro crate's client entry to leaving it, the compiler's
+    /// side of the bridge included, the compiler's parsing of the output not.
+    pub fn macro_instructions(&self, job: &Job) -> Result<u64, String> {
+        let sysroot = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()))
+            .args(["--print", "sysroot"])
+            .output()
+            .map_err(|e| format!("running rustc: {e}"))?;
+        let sysroot = PathBuf::from(String::from_utf8_lossy(&sysroot.stdout).trim());
+        // The toolchain's own binary: a rustup proxy would be all that valgrind sees.
+        let output = Command::new("valgrind")
             .env("RUSTC_BOOTSTRAP", "1")
-            .args(["--edition", "2021", "--crate-name", "bench_crate"])
-            .args(if job.test {
-                &["--test"][..]
-            } else {
-                &["--crate-type", "lib"][..]
-            })
-            .arg("-L")
-            .arg(format!("dependency={}", self.deps.display()))
-            .arg("--extern")
-            .arg(format!("quarn={}", self.runtime.display()));
-        if let Some(macros) = job.macros {
-            command
-                .arg("--extern")
-                .arg(format!("quarn_macros={}", macros.display()));
+            .env("LD_LIBRARY_PATH", sysroot.join("lib"))
+            .args([
+                "--tool=callgrind",
+                "--callgrind-out-file=/dev/null",
+                "--toggle-collect=proc_macro::bridge::client::run_client",
+            ])
+            .arg(sysroot.join("bin/rustc"))
+            .args(self.args(job))
+            .arg("-Zunpretty=expanded")
+            .stdout(Stdio::null())
+            .output()
+            .map_err(|e| format!("running valgrind: {e}"))?;
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        if !output.status.success() {
+            return Err(failure(job, &stderr));
         }
-        command.arg(job.source);
-        command
+        stderr
+            .lines()
+            .find_map(|line| {
+                line.split_once("I   refs:")
+                    .map(|(_, count)| count.trim().replace(',', ""))
+            })
+            .and_then(|count| count.parse().ok())
+            .ok_or_else(|| format!("no instruction count in callgrind's output:\n{stderr}"))
     }
 
     /// Expands the crate and gives its `expand_crate` pass; the printed result is dropped.

@@ -4,6 +4,8 @@
 use crate::body::{self, Returns};
 use crate::function::{Function, Kind, Options};
 use crate::rng::Rng;
+use crate::setup::Setup;
+use std::path::PathBuf;
 
 /// The options used on the functions that carry some; each set is valid for its kind.
 fn options_for(rng: &mut Rng, kind: Kind) -> Options {
@@ -106,6 +108,12 @@ fn function(rng: &mut Rng, index: usize) -> Function {
     }
 }
 
+pub struct SuiteFiles {
+    pub annotated: PathBuf,
+    pub hand: PathBuf,
+    pub relayed: PathBuf,
+}
+
 pub struct Suite {
     pub functions: Vec<Function>,
 }
@@ -139,6 +147,15 @@ impl Suite {
             out += &print(function);
         }
         out
+    }
+
+    /// Writes the crate's three forms into the work directory.
+    pub fn write(&self, setup: &Setup) -> Result<SuiteFiles, String> {
+        Ok(SuiteFiles {
+            annotated: setup.write("suite_annotated.rs", &self.annotated())?,
+            hand: setup.write("suite_hand.rs", &self.hand_written())?,
+            relayed: setup.write("suite_relayed.rs", &self.relayed())?,
+        })
     }
 
     pub fn describe(&self) -> String {
