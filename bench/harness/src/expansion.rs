@@ -1,4 +1,5 @@
-//! Part 1: the expansion of a crate of many annotated functions, four ways.
+//! Part 1: a crate of many annotated functions expanded by ours, by an identity and by a
+//! walking macro, beside its hand-written expansion, plain and relayed through an identity.
 
 use crate::measure::{self, Variant};
 use crate::report;
