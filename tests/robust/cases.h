@@ -17,6 +17,7 @@ struct MacroCase {
   std::string_view item;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 inline void PrintTo(const MacroCase& c, std::ostream* os) { *os << c.name; }
 
 inline constexpr MacroCase kMacroCases[] = {

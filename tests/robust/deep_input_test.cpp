@@ -35,6 +35,7 @@ struct DeepCase {
   Outcome outcome;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const DeepCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr DeepCase kDeepCases[] = {
@@ -184,7 +185,7 @@ TEST(LargeInputTest, TenMegabyteBodyExpandsInLinearTime) {
 }
 
 TEST(LargeInputTest, TenMegabyteLiteralCrossesWhole) {
-  const std::string item = "async fn t() { let s = \"" + std::string(10'000'000, 'a') + "\"; }";
+  const std::string item = "async fn t() { let s = \"" + repeat("a", 10'000'000) + "\"; }";
   const Summary run = expand(QUARN_TEST, "", item);
   ASSERT_EQ(run.fault, "");
   ASSERT_FALSE(run.panicked) << run.panic;
