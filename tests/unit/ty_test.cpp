@@ -247,6 +247,9 @@ struct DeepCase {
   std::string source;
 };
 
+// By name: printed as raw bytes, the case's string would show its uninitialized buffer.
+void PrintTo(const DeepCase& c, std::ostream* os) { *os << c.name; }
+
 class DepthTest : public ::testing::TestWithParam<DeepCase> {};
 
 TEST_P(DepthTest, DeepNestingIsAnErrorNotACrash) {
