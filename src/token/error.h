@@ -1,7 +1,7 @@
 // Error records: messages with a start and an end span, and the Result that carries them.
 #pragma once
 
-#include <optional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +14,9 @@ struct SpanRange {
   Span start = kCallSite;
   Span end = kCallSite;
 };
+
+template <class T>
+class Result;
 
 class Error {
  public:
@@ -40,44 +43,68 @@ class Error {
   const std::vector<Message>& messages() const { return messages_; }
 
  private:
+  friend class Result<void>;
+
+  Error() = default;  // only a successful Result<void> holds one
   explicit Error(Message first) { messages_.push_back(std::move(first)); }
 
-  std::vector<Message> messages_;  // never empty
+  std::vector<Message> messages_;  // never empty outside Result<void>
 };
 
 // A T or an Error. No default constructor, so `return {};` cannot pass for success.
+// A tagged union rather than two std::optionals: every reader returns one, so each T it
+// holds should cost a few small functions, not two sets of optional machinery.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
-  Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
+  Result(T value) : value_(std::move(value)), ok_(true) {}       // NOLINT: implicit by design
+  Result(Error error) : error_(std::move(error)), ok_(false) {}  // NOLINT: implicit by design
+  // Every T is a value type of vectors, strings and trees, whose moves cannot throw.
+  Result(Result&& other) noexcept : ok_(other.ok_) {
+    if (ok_) {
+      ::new (&value_) T(std::move(other.value_));
+    } else {
+      ::new (&error_) Error(std::move(other.error_));
+    }
+  }
+  Result& operator=(Result&&) = delete;
+  ~Result() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
 
-  explicit operator bool() const { return value_.has_value(); }
-  T& operator*() { return *value_; }
-  const T& operator*() const { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  const Error& error() const { return *error_; }
-  Error take_error() { return std::move(*error_); }
+  explicit operator bool() const { return ok_; }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  const Error& error() const { return error_; }
+  Error take_error() { return std::move(error_); }
 
  private:
-  std::optional<T> value_;
-  std::optional<Error> error_;
+  union {
+    T value_;
+    Error error_;
+  };
+  bool ok_;
 };
 
+// Success is an Error without messages, so the type is no bigger and no costlier than one.
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  static Result ok() { return Result(); }
+  static Result ok() { return Result(Error()); }
   Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
 
-  explicit operator bool() const { return !error_.has_value(); }
-  const Error& error() const { return *error_; }
-  Error take_error() { return std::move(*error_); }
+  explicit operator bool() const { return error_.messages_.empty(); }
+  const Error& error() const { return error_; }
+  Error take_error() { return std::move(error_); }
 
  private:
-  Result() = default;
-  std::optional<Error> error_;
+  Error error_;
 };
 
 }  // namespace quarn
