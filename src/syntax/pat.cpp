@@ -63,29 +63,33 @@ Result<TokenStream> read_pattern_path(Cursor& in) {
   return trees;
 }
 
-Pat tokens_pat(PatTokensKind kind, TokenStream tokens) {
-  return Pat{PatTokens{kind, std::move(tokens)}};
+Pat make_pat(PatKind kind) {
+  Pat pat;
+  pat.kind = kind;
+  return pat;
+}
+
+Pat tokens_pat(PatKind kind, TokenStream tokens) {
+  Pat pat = make_pat(kind);
+  pat.tokens = std::move(tokens);
+  return pat;
+}
+
+// A bare name: no `ref`, `mut` or `@`.
+bool is_bare_name(const Pat& pat) {
+  return pat.kind == PatKind::Ident && !pat.ref_kw && !pat.mut_kw && !pat.at;
 }
 
 // The trees of a pattern that can be a range's lower bound or a path: a literal, a path, or
 // a bare name (which a longer pattern reads as a path).
-std::optional<TokenStream> bound_trees(const Pat& pat) {
-  if (const auto* tokens = std::get_if<PatTokens>(&pat.node)) {
-    if (tokens->kind == PatTokensKind::Literal || tokens->kind == PatTokensKind::Path) {
-      return tokens->tokens;
-    }
-  }
-  if (const auto* ident = std::get_if<PatIdent>(&pat.node)) {
-    if (!ident->ref_kw && !ident->mut_kw && !ident->at) return TokenStream{ident->name};
-  }
-  return std::nullopt;
+bool is_bound(const Pat& pat) {
+  return pat.kind == PatKind::Literal || pat.kind == PatKind::Path || is_bare_name(pat);
+}
+TokenStream bound_trees(const Pat& pat) {
+  return pat.kind == PatKind::Ident ? TokenStream{pat.name} : pat.tokens;
 }
 
-bool is_path_pat(const Pat& pat) {
-  const auto* tokens = std::get_if<PatTokens>(&pat.node);
-  return std::holds_alternative<PatIdent>(pat.node) ||
-         (tokens != nullptr && tokens->kind == PatTokensKind::Path);
-}
+bool is_path_pat(const Pat& pat) { return pat.kind == PatKind::Ident || pat.kind == PatKind::Path; }
 
 // The readers of the pattern kinds, calling one another; the depth lives on the cursor.
 class PatReader {
@@ -107,7 +111,8 @@ class PatReader {
   Result<Pat> continue_path(TokenStream path, Cursor& in, PatPlace place);
   Result<Pat> read_struct(TokenStream path, Cursor& in);
   Result<FieldPat> read_field(Cursor& fields);
-  Result<PatList> read_list(Cursor& in);
+  // Fills `pat.group`, `pat.pats` and `pat.separators` from the group at the cursor.
+  Result<void> read_list(Cursor& in, Pat& pat);
   Result<Pat> read_range(TokenStream lower, Cursor& in);
   Result<TokenStream> read_range_bound(Cursor& in);
 };
@@ -118,15 +123,16 @@ Result<Pat> PatReader::read_pattern(Cursor& in) {
   Result<Pat> first = read_no_top_alt(in, PatPlace::Alternative);
   if (!first) return first;
   if (!leading_bar && (in.at_end() || !in.peek().is_punct('|'))) return first;
-  PatOr alternatives{leading_bar, {}, {}, std::nullopt};
-  alternatives.cases.push_back(std::move(*first));
+  Pat alternatives = make_pat(PatKind::Or);
+  alternatives.leading_bar = leading_bar;
+  alternatives.pats.push_back(std::move(*first));
   while (!in.at_end() && in.peek().is_punct('|')) {
-    alternatives.bars.push_back(in.next());
+    alternatives.separators.push_back(in.next());
     Result<Pat> next = read_no_top_alt(in, PatPlace::Alternative);
     if (!next) return next;
-    alternatives.cases.push_back(std::move(*next));
+    alternatives.pats.push_back(std::move(*next));
   }
-  return Pat{std::move(alternatives)};
+  return alternatives;
 }
 
 Result<Pat> PatReader::read_no_top_alt(Cursor& in, PatPlace place) {
@@ -148,7 +154,7 @@ Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
       peek_negative_literal(in)) {
     return read_literal(in, place);
   }
-  if (first.is_ident("_")) return tokens_pat(PatTokensKind::Wild, TokenStream{in.next()});
+  if (first.is_ident("_")) return tokens_pat(PatKind::Wild, TokenStream{in.next()});
   if (first.is_ident("ref") || first.is_ident("mut")) return read_binding(in);
   if (first.is_ident("box") || first.is_ident("const")) return read_keyword_led(in);
   if (peek_path(in, PathStyle::Expr)) return read_path_led(in, place);
@@ -164,34 +170,34 @@ Result<Pat> PatReader::read_through_group(Cursor& in, PatPlace place) {
   if (!inner) return inner;
   if (Result<void> end = expect_end(group.inside); !end) return end.take_error();
   in = group.after;
-  if (auto* alternatives = std::get_if<PatOr>(&inner->node)) {
-    if (place != PatPlace::Alternative) alternatives->parenthesized = group.group.span;
+  if (inner->kind == PatKind::Or) {
+    if (place != PatPlace::Alternative) inner->parenthesized = group.group.span;
     return inner;
   }
-  std::optional<TokenStream> trees = bound_trees(*inner);
-  if (!trees) return inner;
+  if (!is_bound(*inner)) return inner;
   if (place != PatPlace::Referent && !peek_dots(in).empty()) {
-    return read_range(std::move(*trees), in);
+    return read_range(bound_trees(*inner), in);
   }
   const bool list_follows = !in.at_end() && (in.peek().is_group(Delimiter::Parenthesis) ||
                                              in.peek().is_group(Delimiter::Brace));
-  if (is_path_pat(*inner) && list_follows) return continue_path(std::move(*trees), in, place);
+  if (is_path_pat(*inner) && list_follows) return continue_path(bound_trees(*inner), in, place);
   return inner;
 }
 
 // `&pat`, `&mut pat`; the first `&` of `&&` is the outer reference.
 Result<Pat> PatReader::read_reference(Cursor& in) {
-  PatReference reference{in.next(), std::nullopt, nullptr};
+  Pat reference = make_pat(PatKind::Reference);
+  reference.amp = in.next();
   if (!in.at_end() && in.peek().is_ident("mut")) reference.mut_kw = in.next();
   Result<Pat> inner = read_no_top_alt(in, PatPlace::Referent);
   if (!inner) return inner;
-  reference.inner = std::make_unique<Pat>(std::move(*inner));
-  return Pat{std::move(reference)};
+  reference.pats.push_back(std::move(*inner));
+  return reference;
 }
 
 // `ref x`, `mut x`, `ref mut x @ sub`, and a bare `x` (from read_path_led).
 Result<Pat> PatReader::read_binding(Cursor& in) {
-  PatIdent ident{std::nullopt, std::nullopt, TokenTree{}, std::nullopt, nullptr};
+  Pat ident = make_pat(PatKind::Ident);
   if (in.peek().is_ident("ref")) ident.ref_kw = in.next();
   if (!in.at_end() && in.peek().is_ident("mut")) ident.mut_kw = in.next();
   if (in.at_end() || !is_binding_name(in.peek())) return in.error(msg::kExpectedIdentifier);
@@ -200,9 +206,9 @@ Result<Pat> PatReader::read_binding(Cursor& in) {
     ident.at = in.next();
     Result<Pat> sub = read_no_top_alt(in, PatPlace::Subpattern);
     if (!sub) return sub;
-    ident.sub = std::make_unique<Pat>(std::move(*sub));
+    ident.pats.push_back(std::move(*sub));
   }
-  return Pat{std::move(ident)};
+  return ident;
 }
 
 // `..` alone, `..=hi`, or `..hi`.
@@ -212,13 +218,13 @@ Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
   TokenStream tokens;
   take_trees(in, dots.size(), tokens);
   if (!peek_range_bound(in)) {
-    if (dots == "..") return tokens_pat(PatTokensKind::Rest, std::move(tokens));
+    if (dots == "..") return tokens_pat(PatKind::Rest, std::move(tokens));
     return Error::at(tokens.front().span, std::string(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
   tokens.insert(tokens.end(), upper->begin(), upper->end());
-  return tokens_pat(PatTokensKind::Range, std::move(tokens));
+  return tokens_pat(PatKind::Range, std::move(tokens));
 }
 
 // `1`, `-1`, `'a'`, `true`, and a range they begin: `0..=9`, `'a'..`.
@@ -228,7 +234,7 @@ Result<Pat> PatReader::read_literal(Cursor& in, PatPlace place) {
   if (place != PatPlace::Referent && !peek_dots(in).empty()) {
     return read_range(std::move(tokens), in);
   }
-  return tokens_pat(PatTokensKind::Literal, std::move(tokens));
+  return tokens_pat(PatKind::Literal, std::move(tokens));
 }
 
 // After the lower bound: `..=hi`, `...hi`, `..hi`, or `..` alone.
@@ -237,13 +243,13 @@ Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
   const Span op = in.peek().span;
   take_trees(in, dots.size(), lower);
   if (!peek_range_bound(in)) {
-    if (dots == "..") return tokens_pat(PatTokensKind::Range, std::move(lower));
+    if (dots == "..") return tokens_pat(PatKind::Range, std::move(lower));
     return Error::at(op, std::string(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
   lower.insert(lower.end(), upper->begin(), upper->end());
-  return tokens_pat(PatTokensKind::Range, std::move(lower));
+  return tokens_pat(PatKind::Range, std::move(lower));
 }
 
 // Precondition: peek_range_bound(in). A bound in an invisible group is read through it.
@@ -270,38 +276,35 @@ Result<TokenStream> PatReader::read_range_bound(Cursor& in) {
 
 // `(a, b)`, `(a,)`, `()`, `(..)` are tuples; `(a)` is a parenthesised pattern.
 Result<Pat> PatReader::read_parenthesized(Cursor& in) {
-  Result<PatList> list = read_list(in);
-  if (!list) return list.take_error();
-  const bool one_without_comma = list->elems.size() == 1 && list->commas.empty();
-  const auto* only =
-      one_without_comma ? std::get_if<PatTokens>(&list->elems.front().node) : nullptr;
-  if (!one_without_comma || (only != nullptr && only->kind == PatTokensKind::Rest)) {
-    return Pat{PatTuple{std::move(*list)}};
-  }
-  return Pat{PatParen{list->group, std::make_unique<Pat>(std::move(list->elems.front()))}};
+  Pat pat = make_pat(PatKind::Tuple);
+  if (Result<void> list = read_list(in, pat); !list) return list.take_error();
+  const bool one_without_comma = pat.pats.size() == 1 && pat.separators.empty();
+  if (!one_without_comma || pat.pats.front().kind == PatKind::Rest) return pat;
+  pat.kind = PatKind::Paren;
+  return pat;
 }
 
 Result<Pat> PatReader::read_slice(Cursor& in) {
-  Result<PatList> list = read_list(in);
-  if (!list) return list.take_error();
-  return Pat{PatSlice{std::move(*list)}};
+  Pat pat = make_pat(PatKind::Slice);
+  if (Result<void> list = read_list(in, pat); !list) return list.take_error();
+  return pat;
 }
 
 // The comma-separated patterns of the group at the cursor; a trailing comma is kept.
-Result<PatList> PatReader::read_list(Cursor& in) {
+Result<void> PatReader::read_list(Cursor& in, Pat& pat) {
   GroupCursor group = in.enter();
-  PatList list{group.group, {}, {}};
+  pat.group = group.group;
   Cursor& items = group.inside;
   while (!items.at_end()) {
     Result<Pat> elem = read_pattern(items);
     if (!elem) return elem.take_error();
-    list.elems.push_back(std::move(*elem));
+    pat.pats.push_back(std::move(*elem));
     if (items.at_end()) break;
     if (!items.peek().is_punct(',')) return items.error(msg::kExpectedComma);
-    list.commas.push_back(items.next());
+    pat.separators.push_back(items.next());
   }
   in = group.after;
-  return list;
+  return Result<void>::ok();
 }
 
 // `box pat`, kept as its trees; `const { ... }`.
@@ -311,11 +314,11 @@ Result<Pat> PatReader::read_keyword_led(Cursor& in) {
   if (keyword.is_ident("const")) {
     if (in.at_end() || !in.peek().is_group(Delimiter::Brace)) return in.error(msg::kExpectedBlock);
     in.bump();
-    return tokens_pat(PatTokensKind::Const, in.since(start));
+    return tokens_pat(PatKind::Const, in.since(start));
   }
   Result<Pat> inner = read_no_top_alt(in, PatPlace::Referent);
   if (!inner) return inner;
-  return tokens_pat(PatTokensKind::Box, in.since(start));
+  return tokens_pat(PatKind::Box, in.since(start));
 }
 
 // A bare name binds unless a path, a list, a macro's `!` or a range follows it.
@@ -338,27 +341,30 @@ Result<Pat> PatReader::read_path_led(Cursor& in, PatPlace place) {
 
 // After a path: `(..)` a tuple struct, `{..}` a struct, `!(..)` a macro, `..` a range.
 Result<Pat> PatReader::continue_path(TokenStream path, Cursor& in, PatPlace place) {
-  if (in.at_end()) return tokens_pat(PatTokensKind::Path, std::move(path));
+  if (in.at_end()) return tokens_pat(PatKind::Path, std::move(path));
   const TokenTree& next = in.peek();
   if (next.is_group(Delimiter::Parenthesis)) {
-    Result<PatList> list = read_list(in);
-    if (!list) return list.take_error();
-    return Pat{PatTupleStruct{std::move(path), std::move(*list)}};
+    Pat tuple = make_pat(PatKind::TupleStruct);
+    tuple.path = std::move(path);
+    if (Result<void> list = read_list(in, tuple); !list) return list.take_error();
+    return tuple;
   }
   if (next.is_group(Delimiter::Brace)) return read_struct(std::move(path), in);
   const TokenTree* after = in.peek_ahead(1);
   if (next.is_punct('!') && after != nullptr && after->is_group() &&
       !after->is_group(Delimiter::None)) {
     take_trees(in, 2, path);
-    return tokens_pat(PatTokensKind::Macro, std::move(path));
+    return tokens_pat(PatKind::Macro, std::move(path));
   }
   if (place != PatPlace::Referent && !peek_dots(in).empty()) return read_range(std::move(path), in);
-  return tokens_pat(PatTokensKind::Path, std::move(path));
+  return tokens_pat(PatKind::Path, std::move(path));
 }
 
 Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
   GroupCursor group = in.enter();
-  PatStruct pat{std::move(path), group.group, {}, {}};
+  Pat pat = make_pat(PatKind::Struct);
+  pat.path = std::move(path);
+  pat.group = group.group;
   Cursor& fields = group.inside;
   while (!fields.at_end()) {
     const Cursor start = fields;
@@ -382,12 +388,12 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
     pat.fields.push_back(std::move(*field));
   }
   in = group.after;
-  return Pat{std::move(pat)};
+  return pat;
 }
 
 // `name: pat`, `0: pat`, or the shorthand `ref mut name`.
 Result<FieldPat> PatReader::read_field(Cursor& fields) {
-  FieldPat field{{}, std::nullopt, std::nullopt, nullptr, std::nullopt};
+  FieldPat field;
   Cursor after_member = fields;
   if (!fields.at_end()) after_member.bump();
   const bool named = !fields.at_end() &&
@@ -398,7 +404,7 @@ Result<FieldPat> PatReader::read_field(Cursor& fields) {
     field.colon = fields.next();
     Result<Pat> pat = read_pattern(fields);
     if (!pat) return pat.take_error();
-    field.pat = std::make_unique<Pat>(std::move(*pat));
+    field.pat = std::move(*pat);
     return field;
   }
   const bool marked =
@@ -406,87 +412,85 @@ Result<FieldPat> PatReader::read_field(Cursor& fields) {
   if (!marked && (fields.at_end() || !is_binding_name(fields.peek()))) {
     return fields.error(msg::kExpectedIdentifier);
   }
-  PatIdent ident{std::nullopt, std::nullopt, TokenTree{}, std::nullopt, nullptr};
+  Pat& ident = field.pat;
+  ident.kind = PatKind::Ident;
   if (fields.peek().is_ident("ref")) ident.ref_kw = fields.next();
   if (!fields.at_end() && fields.peek().is_ident("mut")) ident.mut_kw = fields.next();
   if (fields.at_end() || !is_binding_name(fields.peek()))
     return fields.error(msg::kExpectedIdentifier);
   ident.name = fields.next();
-  field.pat = std::make_unique<Pat>(Pat{std::move(ident)});
   return field;
 }
 
-void print_list(Context& ctx, const PatList& list, TokenStream& out) {
+// The elements and the commas after them, in the group they were read from.
+void print_list(Context& ctx, const Pat& pat, TokenStream& out) {
   TokenStream inside;
-  for (size_t i = 0; i < list.elems.size(); ++i) {
-    list.elems[i].print(ctx, inside);
-    if (i < list.commas.size()) inside.push_back(list.commas[i]);
+  for (size_t i = 0; i < pat.pats.size(); ++i) {
+    pat.pats[i].print(ctx, inside);
+    if (i < pat.separators.size()) inside.push_back(pat.separators[i]);
   }
-  out.push_back(ctx.regroup(list.group, std::move(inside)));
+  out.push_back(ctx.regroup(pat.group, std::move(inside)));
 }
 
-struct PatPrinter {
-  Context& ctx;
-  TokenStream& out;
+void print_alternatives(Context& ctx, const Pat& pat, TokenStream& out) {
+  TokenStream cases;
+  print_optional(cases, pat.leading_bar);
+  for (size_t i = 0; i < pat.pats.size(); ++i) {
+    if (i > 0) cases.push_back(pat.separators[i - 1]);
+    pat.pats[i].print(ctx, cases);
+  }
+  if (!pat.parenthesized) {
+    out.insert(out.end(), cases.begin(), cases.end());
+    return;
+  }
+  out.push_back(ctx.make_group(Delimiter::Parenthesis, std::move(cases), *pat.parenthesized));
+}
 
-  void operator()(const PatIdent& ident) const {
-    print_optional(out, ident.ref_kw);
-    print_optional(out, ident.mut_kw);
-    out.push_back(ident.name);
-    print_optional(out, ident.at);
-    if (ident.sub) ident.sub->print(ctx, out);
+void print_struct(Context& ctx, const Pat& pat, TokenStream& out) {
+  out.insert(out.end(), pat.path.begin(), pat.path.end());
+  TokenStream inside;
+  for (const FieldPat& field : pat.fields) {
+    inside.insert(inside.end(), field.attrs.begin(), field.attrs.end());
+    print_optional(inside, field.member);
+    print_optional(inside, field.colon);
+    field.pat.print(ctx, inside);
+    print_optional(inside, field.comma);
   }
-  void operator()(const PatReference& reference) const {
-    out.push_back(reference.amp);
-    print_optional(out, reference.mut_kw);
-    reference.inner->print(ctx, out);
-  }
-  void operator()(const PatOr& alternatives) const {
-    TokenStream cases;
-    print_optional(cases, alternatives.leading_bar);
-    for (size_t i = 0; i < alternatives.cases.size(); ++i) {
-      if (i > 0) cases.push_back(alternatives.bars[i - 1]);
-      alternatives.cases[i].print(ctx, cases);
-    }
-    if (!alternatives.parenthesized) {
-      out.insert(out.end(), cases.begin(), cases.end());
-      return;
-    }
-    out.push_back(
-        ctx.make_group(Delimiter::Parenthesis, std::move(cases), *alternatives.parenthesized));
-  }
-  void operator()(const PatTuple& tuple) const { print_list(ctx, tuple.list, out); }
-  void operator()(const PatTupleStruct& tuple) const {
-    out.insert(out.end(), tuple.path.begin(), tuple.path.end());
-    print_list(ctx, tuple.list, out);
-  }
-  void operator()(const PatStruct& pat) const {
-    out.insert(out.end(), pat.path.begin(), pat.path.end());
-    TokenStream inside;
-    for (const FieldPat& field : pat.fields) {
-      inside.insert(inside.end(), field.attrs.begin(), field.attrs.end());
-      print_optional(inside, field.member);
-      print_optional(inside, field.colon);
-      field.pat->print(ctx, inside);
-      print_optional(inside, field.comma);
-    }
-    inside.insert(inside.end(), pat.rest.begin(), pat.rest.end());
-    out.push_back(ctx.regroup(pat.brace, std::move(inside)));
-  }
-  void operator()(const PatSlice& slice) const { print_list(ctx, slice.list, out); }
-  void operator()(const PatParen& paren) const {
-    TokenStream inside;
-    paren.inner->print(ctx, inside);
-    out.push_back(ctx.regroup(paren.parens, std::move(inside)));
-  }
-  void operator()(const PatTokens& tokens) const {
-    out.insert(out.end(), tokens.tokens.begin(), tokens.tokens.end());
-  }
-};
+  inside.insert(inside.end(), pat.rest.begin(), pat.rest.end());
+  out.push_back(ctx.regroup(pat.group, std::move(inside)));
+}
 
 }  // namespace
 
-void Pat::print(Context& ctx, TokenStream& out) const { std::visit(PatPrinter{ctx, out}, node); }
+void Pat::print(Context& ctx, TokenStream& out) const {
+  switch (kind) {
+    case PatKind::Ident:
+      print_optional(out, ref_kw);
+      print_optional(out, mut_kw);
+      out.push_back(name);
+      print_optional(out, at);
+      if (!pats.empty()) pats.front().print(ctx, out);
+      return;
+    case PatKind::Reference:
+      out.push_back(amp);
+      print_optional(out, mut_kw);
+      pats.front().print(ctx, out);
+      return;
+    case PatKind::Or:
+      return print_alternatives(ctx, *this, out);
+    case PatKind::TupleStruct:
+      out.insert(out.end(), path.begin(), path.end());
+      return print_list(ctx, *this, out);
+    case PatKind::Tuple:
+    case PatKind::Slice:
+    case PatKind::Paren:
+      return print_list(ctx, *this, out);
+    case PatKind::Struct:
+      return print_struct(ctx, *this, out);
+    default:
+      out.insert(out.end(), tokens.begin(), tokens.end());
+  }
+}
 
 Result<Pat> read_pattern(Cursor& in) { return PatReader().read_pattern(in); }
 

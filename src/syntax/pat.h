@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/cursor.h"
@@ -13,84 +11,16 @@
 
 namespace quarn::syntax {
 
-struct Pat;
-
-// `x`, `ref x`, `mut x`, `ref mut x`, `x @ Some(_)`.
-struct PatIdent {
-  std::optional<TokenTree> ref_kw;
-  std::optional<TokenTree> mut_kw;
-  TokenTree name;
-  std::optional<TokenTree> at;  // `@`, when a sub-pattern follows
-  std::unique_ptr<Pat> sub;
-};
-
-// `&x`, `&mut x`. `&&x` is a reference to a reference, each holding one of the two `&`.
-struct PatReference {
-  TokenTree amp;
-  std::optional<TokenTree> mut_kw;
-  std::unique_ptr<Pat> inner;
-};
-
-// `A | B`, `| A`: the alternatives and the bars between them (`bars[i]` follows `cases[i]`).
-struct PatOr {
-  std::optional<TokenTree> leading_bar;
-  std::vector<Pat> cases;
-  TokenStream bars;
-  // Set when the alternatives were read through an invisible group after `&` or `@`: they
-  // print in parentheses with this span, so they still read as one pattern there.
-  std::optional<Span> parenthesized;
-};
-
-// The elements of a delimited list and the commas after them; a trailing comma when there
-// are as many commas as elements.
-struct PatList {
-  TokenTree group;  // the group read: printed re-made with its delimiter and spans
-  std::vector<Pat> elems;
-  TokenStream commas;
-};
-
-// `()`, `(a,)`, `(a, b)`, `(..)`.
-struct PatTuple {
-  PatList list;
-};
-
-// `Some(x)`, `Point(a, ..)`.
-struct PatTupleStruct {
-  TokenStream path;
-  PatList list;
-};
-
-// `[first, .., last]`.
-struct PatSlice {
-  PatList list;
-};
-
-// `name: pat`, `0: pat`, or the shorthand `ref mut name`, which is an identifier pattern
-// under the field's name without a `:`. Attributes before the field are kept as read.
-struct FieldPat {
-  TokenStream attrs;
-  std::optional<TokenTree> member;  // with `colon`; absent in the shorthand
-  std::optional<TokenTree> colon;
-  std::unique_ptr<Pat> pat;
-  std::optional<TokenTree> comma;
-};
-
-// `Config { port, name: alias, .. }`.
-struct PatStruct {
-  TokenStream path;
-  TokenTree brace;
-  std::vector<FieldPat> fields;
-  TokenStream rest;  // attributes and `..`, when the fields end with it
-};
-
-// `(x)`: one pattern in parentheses, without a trailing comma.
-struct PatParen {
-  TokenTree parens;
-  std::unique_ptr<Pat> inner;
-};
-
-// The kinds kept as the trees they were read from.
-enum class PatTokensKind : uint8_t {
+enum class PatKind : uint8_t {
+  Ident,        // `x`, `ref x`, `mut x`, `ref mut x`, `x @ Some(_)`
+  Reference,    // `&x`, `&mut x`; `&&x` is a reference to a reference, one `&` each
+  Or,           // `A | B`, `| A`
+  Tuple,        // `()`, `(a,)`, `(a, b)`, `(..)`
+  TupleStruct,  // `Some(x)`, `Point(a, ..)`
+  Struct,       // `Config { port, name: alias, .. }`
+  Slice,        // `[first, .., last]`
+  Paren,        // `(x)`: one pattern in parentheses, without a trailing comma
+  // The kinds below are kept as the trees they were read from.
   Wild,     // `_`
   Rest,     // `..`
   Literal,  // `1`, `-1`, `"text"`, `true`
@@ -101,20 +31,49 @@ enum class PatTokensKind : uint8_t {
   Box,      // `box ref x`, kept whole: nothing inside is read as a node
 };
 
-struct PatTokens {
-  PatTokensKind kind;
-  TokenStream tokens;
-};
+struct FieldPat;
 
+// One pattern node; each kind fills the members named after it, the rest stay empty. One
+// plain type for every kind keeps the tree cheap to build and to compile.
 struct Pat {
-  using Node = std::variant<PatIdent, PatReference, PatOr, PatTuple, PatTupleStruct, PatStruct,
-                            PatSlice, PatParen, PatTokens>;
-  Node node;
+  PatKind kind = PatKind::Wild;
+  std::optional<TokenTree> ref_kw;       // Ident
+  std::optional<TokenTree> mut_kw;       // Ident, Reference
+  TokenTree name;                        // Ident
+  std::optional<TokenTree> at;           // Ident: the `@` before a sub-pattern
+  TokenTree amp;                         // Reference
+  std::optional<TokenTree> leading_bar;  // Or
+  // Tuple, TupleStruct, Slice, Paren, Struct: the group read, printed re-made with its
+  // delimiter and spans around what its elements print.
+  TokenTree group;
+  TokenStream path;  // TupleStruct, Struct
+  // Ident: the sub-pattern after `@`. Reference, Paren: the one inside. Or: the
+  // alternatives. Tuple, TupleStruct, Slice: the elements.
+  std::vector<Pat> pats;
+  // Or: the bars, `separators[i]` after `pats[i]`. Tuple, TupleStruct, Slice: the commas
+  // after the elements; a trailing comma when there are as many as elements.
+  TokenStream separators;
+  // Or: set when the alternatives were read through an invisible group after `&` or `@`:
+  // they print in parentheses with this span, so they still read as one pattern there.
+  std::optional<Span> parenthesized;
+  std::vector<FieldPat> fields;  // Struct
+  TokenStream rest;              // Struct: attributes and `..`, when the fields end with it
+  TokenStream tokens;            // Wild to Box: the trees read
 
   // Re-emits the trees read, with their spans; groups are re-made with their delimiters and
   // spans around what their elements print. A pattern read through an invisible group
   // prints without the group.
   void print(Context& ctx, TokenStream& out) const;
+};
+
+// `name: pat`, `0: pat`, or the shorthand `ref mut name`, which is an identifier pattern
+// under the field's name without a `:`. Attributes before the field are kept as read.
+struct FieldPat {
+  TokenStream attrs;
+  std::optional<TokenTree> member;  // with `colon`; absent in the shorthand
+  std::optional<TokenTree> colon;
+  Pat pat;
+  std::optional<TokenTree> comma;
 };
 
 // A pattern with alternatives, as a `match` arm holds: `|`? pat (`|` pat)*.

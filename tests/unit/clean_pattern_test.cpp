@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "support/fixture.h"
@@ -161,11 +160,13 @@ TEST(CleanPattern, CleaningInPlaceLeavesNoTokenOfTheMarkers) {
   Result<syntax::Pat> pat = syntax::parse_single_pattern(fx.ctx(), fx.tokens());
   ASSERT_TRUE(pat);
   clean_pattern(*pat);
-  const auto& tuple = std::get<syntax::PatTuple>(pat->node);
-  const auto& first = std::get<syntax::PatIdent>(tuple.list.elems[0].node);
+  ASSERT_EQ(pat->kind, syntax::PatKind::Tuple);
+  const syntax::Pat& first = pat->pats[0];
+  ASSERT_EQ(first.kind, syntax::PatKind::Ident);
   EXPECT_FALSE(first.ref_kw);
   EXPECT_FALSE(first.mut_kw);
-  EXPECT_FALSE(std::get<syntax::PatReference>(tuple.list.elems[1].node).mut_kw);
+  ASSERT_EQ(pat->pats[1].kind, syntax::PatKind::Reference);
+  EXPECT_FALSE(pat->pats[1].mut_kw);
   clean_pattern(*pat);
   TokenStream out;
   pat->print(fx.ctx(), out);

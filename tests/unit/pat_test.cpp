@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "support/fixture.h"
@@ -24,73 +23,59 @@ std::string describe_list(const std::vector<Pat>& elems, std::string_view separa
   return text;
 }
 
-std::string_view tokens_kind(PatTokensKind kind) {
-  switch (kind) {
-    case PatTokensKind::Wild:
+// The tree's shape: `ref mut ident @ tuple_struct(wild)`, `&mut tuple(ident, rest)`,
+// `struct(ident, port: ident, ..)`, `or(| literal | path)`.
+std::string describe(const Pat& pat) {
+  switch (pat.kind) {
+    case PatKind::Ident: {
+      std::string text = pat.ref_kw ? "ref " : "";
+      if (pat.mut_kw) text += "mut ";
+      text += "ident";
+      if (!pat.pats.empty()) text += " @ " + describe(pat.pats.front());
+      return text;
+    }
+    case PatKind::Reference:
+      return std::string(pat.mut_kw ? "&mut " : "&") + describe(pat.pats.front());
+    case PatKind::Or:
+      return std::string("or(") + (pat.leading_bar ? "| " : "") + describe_list(pat.pats, " | ") +
+             ")";
+    case PatKind::Tuple:
+      return "tuple(" + describe_list(pat.pats, ", ") + ")";
+    case PatKind::TupleStruct:
+      return "tuple_struct(" + describe_list(pat.pats, ", ") + ")";
+    case PatKind::Struct: {
+      std::string text = "struct(";
+      for (size_t i = 0; i < pat.fields.size(); ++i) {
+        if (i > 0) text += ", ";
+        if (pat.fields[i].member) text += std::string(pat.fields[i].member->text) + ": ";
+        text += describe(pat.fields[i].pat);
+      }
+      if (!pat.rest.empty()) text += pat.fields.empty() ? ".." : ", ..";
+      return text + ")";
+    }
+    case PatKind::Slice:
+      return "slice(" + describe_list(pat.pats, ", ") + ")";
+    case PatKind::Paren:
+      return "paren(" + describe(pat.pats.front()) + ")";
+    case PatKind::Wild:
       return "wild";
-    case PatTokensKind::Rest:
+    case PatKind::Rest:
       return "rest";
-    case PatTokensKind::Literal:
+    case PatKind::Literal:
       return "literal";
-    case PatTokensKind::Range:
+    case PatKind::Range:
       return "range";
-    case PatTokensKind::Path:
+    case PatKind::Path:
       return "path";
-    case PatTokensKind::Macro:
+    case PatKind::Macro:
       return "macro";
-    case PatTokensKind::Const:
+    case PatKind::Const:
       return "const";
-    case PatTokensKind::Box:
+    case PatKind::Box:
       return "box";
   }
   return "?";
 }
-
-// The tree's shape: `ref mut ident @ tuple_struct(wild)`, `&mut tuple(ident, rest)`,
-// `struct(ident, port: ident, ..)`, `or(| literal | path)`.
-struct Describer {
-  std::string operator()(const PatIdent& ident) const {
-    std::string text = ident.ref_kw ? "ref " : "";
-    if (ident.mut_kw) text += "mut ";
-    text += "ident";
-    if (ident.sub) text += " @ " + describe(*ident.sub);
-    return text;
-  }
-  std::string operator()(const PatReference& reference) const {
-    return std::string(reference.mut_kw ? "&mut " : "&") + describe(*reference.inner);
-  }
-  std::string operator()(const PatOr& alternatives) const {
-    return std::string("or(") + (alternatives.leading_bar ? "| " : "") +
-           describe_list(alternatives.cases, " | ") + ")";
-  }
-  std::string operator()(const PatTuple& tuple) const {
-    return "tuple(" + describe_list(tuple.list.elems, ", ") + ")";
-  }
-  std::string operator()(const PatTupleStruct& tuple) const {
-    return "tuple_struct(" + describe_list(tuple.list.elems, ", ") + ")";
-  }
-  std::string operator()(const PatStruct& pat) const {
-    std::string text = "struct(";
-    for (size_t i = 0; i < pat.fields.size(); ++i) {
-      if (i > 0) text += ", ";
-      if (pat.fields[i].member) text += std::string(pat.fields[i].member->text) + ": ";
-      text += describe(*pat.fields[i].pat);
-    }
-    if (!pat.rest.empty()) text += pat.fields.empty() ? ".." : ", ..";
-    return text + ")";
-  }
-  std::string operator()(const PatSlice& slice) const {
-    return "slice(" + describe_list(slice.list.elems, ", ") + ")";
-  }
-  std::string operator()(const PatParen& paren) const {
-    return "paren(" + describe(*paren.inner) + ")";
-  }
-  std::string operator()(const PatTokens& tokens) const {
-    return std::string(tokens_kind(tokens.kind));
-  }
-};
-
-std::string describe(const Pat& pat) { return std::visit(Describer{}, pat.node); }
 
 TokenStream printed(Context& ctx, const Pat& pat) {
   TokenStream out;
