@@ -1,8 +1,10 @@
 // Deep and large input through quarn_expand: 100,000 nested groups in a body, in the
 // arguments, in a type and in a pattern, and a 10 MB body. Each expands or answers with an
 // error record, never crashes, and costs what the macro reads: entering stops at the depth
-// limit, so as many groups are fetched at depth 100,000 as at depth 1,000.
+// limit, so as many groups are fetched at depth 100,000 as at depth 1,000, and the stack
+// stays well within the host's.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -139,12 +141,50 @@ Summary expand(uint32_t which, const std::string& args, const std::string& item,
   return summary;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_TEST_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_TEST_SANITIZED
+#endif
+
+// rustc runs a macro on its main thread, which has 8 MiB of stack. Optimized as build.rs
+// compiles them, the readers at their depth limit must fit in half of that; unoptimized and
+// sanitized frames take up to three times as much.
+#if defined(__OPTIMIZE__) && !defined(QUARN_TEST_SANITIZED)
+constexpr size_t kStack = 4 << 20;
+#else
+constexpr size_t kStack = 12 << 20;
+#endif
+
+// Runs `work` to its end on a thread with a stack of `bytes`.
+template <class Work>
+void run_with_stack(size_t bytes, Work work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  auto run = [](void* work) -> void* {
+    (*static_cast<Work*>(work))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
 class DeepInputTest : public ::testing::TestWithParam<DeepCase> {};
 
 TEST_P(DeepInputTest, ExpandsOrErrsReadingNoDeeperThanTheLimit) {
   const DeepCase& c = GetParam();
-  const Summary shallow = expand(c.which, fill(c.args, c, 1000), fill(c.item, c, 1000));
-  const Summary deep = expand(c.which, fill(c.args, c, 100000), fill(c.item, c, 100000));
+  Summary shallow;
+  Summary deep;
+  run_with_stack(kStack, [&] {
+    shallow = expand(c.which, fill(c.args, c, 1000), fill(c.item, c, 1000));
+    deep = expand(c.which, fill(c.args, c, 100000), fill(c.item, c, 100000));
+  });
   for (const Summary* run : {&shallow, &deep}) {
     ASSERT_EQ(run->fault, "");
     ASSERT_FALSE(run->panicked) << run->panic;
