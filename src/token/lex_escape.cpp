@@ -154,8 +154,7 @@ std::string_view escape_required(char32_t c) {
 }
 
 // The fault of one unescaped character of the body, if it is not allowed there.
-std::optional<LexFault> check_plain_char(std::string_view src, size_t at, size_t end,
-                                         QuotedKind kind) {
+LexFault check_plain_char(std::string_view src, size_t at, size_t end, QuotedKind kind) {
   const CodePoint c = code_point_at(src, at);
   const size_t after = at + c.size;
   if (is_single_char_kind(kind)) {
@@ -176,11 +175,11 @@ std::optional<LexFault> check_plain_char(std::string_view src, size_t at, size_t
   if (kind == QuotedKind::CStr && c.value == 0) {
     return LexFault{at, after, std::string(lex_msg::kNulInCString)};
   }
-  return std::nullopt;
+  return LexFault{};
 }
 
-std::optional<LexFault> check_char_count(LiteralBody body, size_t count) {
-  if (count == 1) return std::nullopt;
+LexFault check_char_count(LiteralBody body, size_t count) {
+  if (count == 1) return LexFault{};
   const size_t literal_end = body.end + 1;
   if (count == 0) {
     return LexFault{body.literal_begin, literal_end, std::string(lex_msg::kEmptyChar)};
@@ -190,7 +189,7 @@ std::optional<LexFault> check_char_count(LiteralBody body, size_t count) {
 
 }  // namespace
 
-std::optional<LexFault> check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind) {
+LexFault check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind) {
   size_t count = 0;
   size_t at = body.begin;
   while (at < body.end) {
@@ -199,16 +198,16 @@ std::optional<LexFault> check_quoted_body(std::string_view src, LiteralBody body
       if (escape.fault) return std::move(escape.fault);
       at = escape.end;
     } else {
-      if (std::optional<LexFault> fault = check_plain_char(src, at, body.end, kind)) return fault;
+      if (LexFault fault = check_plain_char(src, at, body.end, kind)) return fault;
       at += code_point_at(src, at).size;
     }
     ++count;
   }
   if (is_single_char_kind(kind)) return check_char_count(body, count);
-  return std::nullopt;
+  return LexFault{};
 }
 
-std::optional<LexFault> check_raw_body(std::string_view src, LiteralBody body, RawKind kind) {
+LexFault check_raw_body(std::string_view src, LiteralBody body, RawKind kind) {
   for (size_t at = body.begin; at < body.end; ++at) {
     const auto byte = static_cast<unsigned char>(src[at]);
     if (byte == '\r' && !(at + 1 < body.end && src[at + 1] == '\n')) {
@@ -222,7 +221,7 @@ std::optional<LexFault> check_raw_body(std::string_view src, LiteralBody body, R
       return LexFault{at, at + 1, std::string(lex_msg::kNulInCString)};
     }
   }
-  return std::nullopt;
+  return LexFault{};
 }
 
 }  // namespace quarn::lexing

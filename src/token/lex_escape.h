@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "token/lex_text.h"
@@ -31,10 +30,10 @@ struct LiteralBody {
 };
 
 // The first fault of a quoted body: a bad escape, a character the kind does not allow, or
-// (for `Char` and `Byte`) not exactly one character.
-std::optional<LexFault> check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind);
+// (for `Char` and `Byte`) not exactly one character. No fault when the body is well formed.
+LexFault check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind);
 
 // The first fault of a raw body: a bare CR, or what the kind does not allow.
-std::optional<LexFault> check_raw_body(std::string_view src, LiteralBody body, RawKind kind);
+LexFault check_raw_body(std::string_view src, LiteralBody body, RawKind kind);
 
 }  // namespace quarn::lexing

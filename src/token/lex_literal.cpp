@@ -56,15 +56,14 @@ std::string_view base_name(int base) {
 }
 
 // Binary and octal digits are eaten as decimal ones, so `0b12` is one malformed token.
-std::optional<LexFault> check_digits_below(std::string_view src, size_t begin, size_t end,
-                                           int base) {
+LexFault check_digits_below(std::string_view src, size_t begin, size_t end, int base) {
   for (size_t at = begin; at < end; ++at) {
     if (src[at] != '_' && src[at] - '0' >= base) {
       return LexFault{at, at + 1,
                       lex_msg::lex_fill(lex_msg::kInvalidDigit, "{base}", std::to_string(base))};
     }
   }
-  return std::nullopt;
+  return LexFault{};
 }
 
 // A number's end past its integer part: `.5`, `e5`, `.5e5`, or nothing (`1..2`, `1.foo()`,
@@ -127,7 +126,7 @@ Scanned scan_number(std::string_view src, size_t begin) {
                            lex_msg::lex_fill(lex_msg::kNonDecimalFloat, "{base}", base_name(base)));
   }
   if (base == 2 || base == 8) {
-    if (std::optional<LexFault> fault = check_digits_below(src, digits_begin, digits_end, base)) {
+    if (LexFault fault = check_digits_below(src, digits_begin, digits_end, base)) {
       return Scanned{0, std::move(fault)};
     }
   }
@@ -135,7 +134,7 @@ Scanned scan_number(std::string_view src, size_t begin) {
 }
 
 Scanned finish_quoted(std::string_view src, LiteralBody body, QuotedKind kind) {
-  if (std::optional<LexFault> fault = check_quoted_body(src, body, kind)) {
+  if (LexFault fault = check_quoted_body(src, body, kind)) {
     return Scanned{0, std::move(fault)};
   }
   return eat_suffix(src, body.end + 1);
@@ -212,7 +211,7 @@ Scanned scan_raw(std::string_view src, size_t begin, size_t hashes_at, RawKind k
     while (closing < hashes && byte_at(src, quote + 1 + closing) == '#') ++closing;
     if (closing < hashes) continue;
     const LiteralBody body{begin, body_begin, quote};
-    if (std::optional<LexFault> fault = check_raw_body(src, body, kind)) {
+    if (LexFault fault = check_raw_body(src, body, kind)) {
       return Scanned{0, std::move(fault)};
     }
     return eat_suffix(src, quote + 1 + hashes);

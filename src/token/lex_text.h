@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,19 +41,22 @@ bool is_punct_char(char32_t c);
 bool is_dec_digit(char32_t c);
 bool is_hex_digit(char32_t c);
 
-// Malformed text: the byte range at fault and the message.
+// Malformed text: the byte range at fault and the message. Every message has text, so an
+// empty one stands for no fault.
 struct LexFault {
   size_t begin = 0;
   size_t end = 0;
   std::string text;
+
+  explicit operator bool() const { return !text.empty(); }
 };
 
 // How far a token reaches, or why it is malformed (then `end` means nothing).
 struct Scanned {
   size_t end = 0;
-  std::optional<LexFault> fault;
+  LexFault fault;
 
-  static Scanned to(size_t end) { return Scanned{end, std::nullopt}; }
+  static Scanned to(size_t end) { return Scanned{end, LexFault{}}; }
   static Scanned failed(size_t begin, size_t end, std::string text) {
     return Scanned{0, LexFault{begin, end, std::move(text)}};
   }

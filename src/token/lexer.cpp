@@ -2,7 +2,6 @@
 // stack of open groups. Literals are scanned in lex_literal.cpp.
 #include "token/lexer.h"
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +19,21 @@ bool can_be_raw(std::string_view name) {
   return name != "_" && name != "crate" && name != "self" && name != "Self" && name != "super";
 }
 
+// The character that closes a group opened with `delimiter`.
+char closing_char(Delimiter delimiter) {
+  switch (delimiter) {
+    case Delimiter::Parenthesis:
+      return ')';
+    case Delimiter::Brace:
+      return '}';
+    case Delimiter::Bracket:
+      return ']';
+    case Delimiter::None:
+      break;
+  }
+  return '\0';
+}
+
 class Lexer {
  public:
   Lexer(Context& ctx, std::string_view src, SpanMaker& spans)
@@ -28,21 +42,12 @@ class Lexer {
   Result<TokenStream> run();
 
  private:
-  // An open group, or (at the bottom of the stack) the whole input.
-  struct Frame {
-    Delimiter delimiter = Delimiter::None;
-    char close = '\0';
-    size_t open_at = 0;
-    Span open = kCallSite;
-    TokenStream trees;
-  };
-
   Result<void> lex_token();
   Result<void> lex_comment();
   Result<void> lex_line_comment();
   Result<void> lex_block_comment();
   Result<void> push_doc(size_t begin, size_t end, bool inner, std::string_view content);
-  void open_group(Delimiter delimiter, char close);
+  void open_group(Delimiter delimiter);
   Result<void> close_group(char close);
   Result<void> lex_quote();
   Result<void> lex_lifetime(size_t name_begin, bool raw);
@@ -60,29 +65,31 @@ class Lexer {
   bool starts_comment(size_t pos) const {
     return byte_at(pos) == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*');
   }
-  void push(TokenTree tree) { frames_.back().trees.push_back(tree); }
+  void push(TokenTree tree) { trees_.push_back(tree); }
 
   Context& ctx_;
   std::string_view src_;
   SpanMaker& spans_;
   size_t pos_ = 0;
-  std::vector<Frame> frames_;
+  // The trees lexed so far. An open group stands as a group tree with its delimiter and its
+  // opening span, its text the opening delimiter in the source, followed by what it holds.
+  TokenStream trees_;
+  std::vector<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
 };
 
 Result<TokenStream> Lexer::run() {
   if (const size_t bad = first_invalid_utf8(src_); bad != std::string_view::npos) {
     return error(bad, bad + 1, std::string(lex_msg::kInvalidUtf8));
   }
-  frames_.push_back(Frame{});
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (src_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
   }
-  if (frames_.size() > 1) {
-    return Error::at(frames_.back().open, std::string(lex_msg::kUnclosedDelimiter));
+  if (!open_.empty()) {
+    return Error::at(trees_[open_.back()].open, std::string(lex_msg::kUnclosedDelimiter));
   }
-  return std::move(frames_.back().trees);
+  return std::move(trees_);
 }
 
 void Lexer::skip_whitespace() {
@@ -95,13 +102,13 @@ void Lexer::skip_whitespace() {
 Result<void> Lexer::lex_token() {
   switch (src_[pos_]) {
     case '(':
-      open_group(Delimiter::Parenthesis, ')');
+      open_group(Delimiter::Parenthesis);
       return Result<void>::ok();
     case '[':
-      open_group(Delimiter::Bracket, ']');
+      open_group(Delimiter::Bracket);
       return Result<void>::ok();
     case '{':
-      open_group(Delimiter::Brace, '}');
+      open_group(Delimiter::Brace);
       return Result<void>::ok();
     case ')':
     case ']':
@@ -198,33 +205,37 @@ Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, std::string_v
   return Result<void>::ok();
 }
 
-void Lexer::open_group(Delimiter delimiter, char close) {
-  Frame frame;
-  frame.delimiter = delimiter;
-  frame.close = close;
-  frame.open_at = pos_;
-  frame.open = span(pos_, pos_ + 1);
-  frames_.push_back(std::move(frame));
+void Lexer::open_group(Delimiter delimiter) {
+  open_.push_back(static_cast<uint32_t>(trees_.size()));
+  TokenTree group;
+  group.kind = TokenKind::Group;
+  group.flag = static_cast<uint8_t>(delimiter);
+  group.open = span(pos_, pos_ + 1);
+  group.text = src_.substr(pos_, 1);
+  trees_.push_back(group);
   ++pos_;
 }
 
 Result<void> Lexer::close_group(char close) {
   const char shown[] = {close, '\0'};
   const Span close_span = span(pos_, pos_ + 1);
-  if (frames_.size() == 1) {
+  if (open_.empty()) {
     return Error::at(close_span,
                      lex_msg::lex_fill(lex_msg::kUnexpectedClose, "{delimiter}", shown));
   }
-  if (frames_.back().close != close) {
+  const auto at = static_cast<TokenStream::difference_type>(open_.back());
+  const TokenTree opened = trees_[open_.back()];
+  if (closing_char(opened.delimiter()) != close) {
     return Error::at(close_span,
                      lex_msg::lex_fill(lex_msg::kMismatchedClose, "{delimiter}", shown));
   }
-  Frame frame = std::move(frames_.back());
-  frames_.pop_back();
+  open_.pop_back();
   ++pos_;
-  TokenTree group =
-      ctx_.make_group(frame.delimiter, std::move(frame.trees), span(frame.open_at, pos_));
-  group.open = frame.open;
+  TokenStream inside(trees_.begin() + at + 1, trees_.end());
+  trees_.erase(trees_.begin() + at, trees_.end());
+  const auto open_at = static_cast<size_t>(opened.text.data() - src_.data());
+  TokenTree group = ctx_.make_group(opened.delimiter(), std::move(inside), span(open_at, pos_));
+  group.open = opened.open;
   group.close = close_span;
   push(group);
   return Result<void>::ok();
@@ -270,7 +281,7 @@ Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
 Result<void> Lexer::lex_literal() {
   const Scanned scanned =
       src_[pos_] == '\'' ? scan_char_literal(src_, pos_) : scan_literal(src_, pos_);
-  if (scanned.fault) return error(*scanned.fault);
+  if (scanned.fault) return error(scanned.fault);
   push(Context::source_literal(src_.substr(pos_, scanned.end - pos_), span(pos_, scanned.end)));
   pos_ = scanned.end;
   return Result<void>::ok();
