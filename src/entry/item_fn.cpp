@@ -27,7 +27,7 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
 // Cuts after every `;` of the body's top level. Groups are taken whole, unopened; only an
 // invisible group is looked into, for a leading `;`. The splices of such groups are kept on
 // an explicit stack, so no nesting depth grows the call stack.
-std::vector<TokenStream> cut_statements(Context& ctx, syntax::Cursor body) {
+std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body) {
   std::vector<TokenStream> statements;
   TokenStream current;
   auto end_statement = [&](const TokenTree& semicolon) {
@@ -35,19 +35,19 @@ std::vector<TokenStream> cut_statements(Context& ctx, syntax::Cursor body) {
     statements.push_back(std::move(current));
     current.clear();
   };
-  std::vector<syntax::Cursor> pending{body};
+  std::vector<WalkLevel> pending{body};
   while (!pending.empty()) {
-    if (pending.back().at_end()) {
+    if (pending.back().done()) {
       pending.pop_back();
       continue;
     }
-    const TokenTree& tree = pending.back().next();
+    const TokenTree& tree = pending.back().take();
     if (tree.is_punct(';')) {
       end_statement(tree);
     } else if (opens_with_semicolon(ctx, tree)) {
-      syntax::Cursor inside(ctx, ctx.contents(tree));
-      end_statement(inside.next());
-      pending.push_back(inside);
+      const TokenStream& inside = ctx.contents(tree);
+      end_statement(inside.front());
+      pending.push_back(WalkLevel{&inside, 1});
     } else {
       current.push_back(tree);
     }
@@ -78,11 +78,13 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
   const BraceSpans brace{body->open, body->close, body->span};
-  syntax::Cursor inside(ctx, ctx.contents(*body));
+  const TokenStream& body_trees = ctx.contents(*body);
+  syntax::Cursor inside(ctx, body_trees);
   syntax::take_unwrapped(in);
   Result<std::vector<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
-  std::vector<TokenStream> statements = cut_statements(ctx, inside);
+  std::vector<TokenStream> statements =
+      cut_statements(ctx, WalkLevel{&body_trees, inside.position()});
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
   return ItemFn{std::move(*outer), std::move(*visibility), std::move(*signature), brace,

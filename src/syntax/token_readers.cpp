@@ -33,21 +33,17 @@ const TokenTree& innermost_single(Context& ctx, const TokenTree& tree) {
 // The first tree of `tree`, looking into invisible groups (empty ones are passed over);
 // null when they hold nothing at all. Explicit stack: any nesting costs no recursion.
 const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
-  struct Level {
-    const TokenStream* trees;
-    size_t pos;
-  };
   if (!tree.is_group(Delimiter::None)) return &tree;
-  std::vector<Level> stack{Level{&ctx.contents(tree), 0}};
+  std::vector<WalkLevel> stack{WalkLevel{&ctx.contents(tree), 0}};
   while (!stack.empty()) {
-    Level& level = stack.back();
-    if (level.pos == level.trees->size()) {
+    WalkLevel& level = stack.back();
+    if (level.done()) {
       stack.pop_back();
       continue;
     }
-    const TokenTree& next = (*level.trees)[level.pos++];
+    const TokenTree& next = level.take();
     if (!next.is_group(Delimiter::None)) return &next;
-    stack.push_back(Level{&ctx.contents(next), 0});
+    stack.push_back(WalkLevel{&ctx.contents(next), 0});
   }
   return nullptr;
 }

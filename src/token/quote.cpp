@@ -13,7 +13,6 @@ bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '
 }  // namespace
 
 Quote& Quote::text(std::string_view words) {
-  TokenStream& out = stack_.back().trees;
   size_t pos = 0;
   while (pos < words.size()) {
     if (words[pos] == ' ') {
@@ -24,11 +23,11 @@ Quote& Quote::text(std::string_view words) {
     if (end == std::string_view::npos) end = words.size();
     const std::string_view word = words.substr(pos, end - pos);
     if (starts_ident(word[0])) {
-      out.push_back(Context::ident(word, span_));
+      trees_.push_back(Context::ident(word, span_));
     } else {
       for (size_t i = 0; i < word.size(); ++i) {
         const Spacing spacing = i + 1 < word.size() ? Spacing::Joint : Spacing::Alone;
-        out.push_back(Context::punct(word[i], spacing, span_));
+        trees_.push_back(Context::punct(word[i], spacing, span_));
       }
     }
     pos = end;
@@ -37,33 +36,39 @@ Quote& Quote::text(std::string_view words) {
 }
 
 Quote& Quote::tree(const TokenTree& tree) {
-  stack_.back().trees.push_back(tree);
+  trees_.push_back(tree);
   return *this;
 }
 
 Quote& Quote::stream(const TokenStream& trees) {
-  TokenStream& out = stack_.back().trees;
-  out.insert(out.end(), trees.begin(), trees.end());
+  trees_.insert(trees_.end(), trees.begin(), trees.end());
   return *this;
 }
 
 Quote& Quote::open(Delimiter delimiter) {
-  stack_.push_back(Level{delimiter, span_, {}});
+  open_.push_back(static_cast<uint32_t>(trees_.size()));
+  TokenTree group;
+  group.kind = TokenKind::Group;
+  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_span(span_);
+  trees_.push_back(group);
   return *this;
 }
 
 Quote& Quote::close() {
-  if (stack_.size() < 2) throw InternalError("a template closes a group it never opened");
-  Level inner = std::move(stack_.back());
-  stack_.pop_back();
-  stack_.back().trees.push_back(
-      ctx_.make_group(inner.delimiter, std::move(inner.trees), inner.span));
+  if (open_.empty()) throw InternalError("a template closes a group it never opened");
+  const auto at = static_cast<TokenStream::difference_type>(open_.back());
+  open_.pop_back();
+  const TokenTree opened = trees_[static_cast<size_t>(at)];
+  TokenStream inside(trees_.begin() + at + 1, trees_.end());
+  trees_.erase(trees_.begin() + at, trees_.end());
+  trees_.push_back(ctx_.make_group(opened.delimiter(), std::move(inside), opened.span));
   return *this;
 }
 
 TokenStream Quote::finish() {
-  if (stack_.size() != 1) throw InternalError("a template leaves a group open");
-  return std::move(stack_.back().trees);
+  if (!open_.empty()) throw InternalError("a template leaves a group open");
+  return std::move(trees_);
 }
 
 }  // namespace quarn

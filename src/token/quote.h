@@ -2,6 +2,7 @@
 // interpolated trees keep their own.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace quarn {
 
 class Quote {
  public:
-  Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) { stack_.push_back(Level{}); }
+  Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) {}
 
   // The span of the template tokens written from now on.
   Quote& at(Span span) {
@@ -34,15 +35,12 @@ class Quote {
   TokenStream finish();
 
  private:
-  struct Level {
-    Delimiter delimiter = Delimiter::None;
-    Span span = kCallSite;
-    TokenStream trees;
-  };
-
   Context& ctx_;
   Span span_;
-  std::vector<Level> stack_;
+  // Everything written. An open group stands as a group tree with its delimiter and span but
+  // no contents yet, followed by what it holds so far.
+  TokenStream trees_;
+  std::vector<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
 };
 
 }  // namespace quarn

@@ -75,6 +75,17 @@ struct TokenTree {
 
 using TokenStream = std::vector<TokenTree>;
 
+// Where a walk over nested groups stands in one of them. The walks keep a stack of these
+// instead of recursing, so no nesting depth grows the call stack; they all share this one
+// type so that the core carries a single kind of such stack.
+struct WalkLevel {
+  const TokenStream* trees;
+  size_t next;  // the index of the next tree to visit
+
+  bool done() const { return next == trees->size(); }
+  const TokenTree& take() { return (*trees)[next++]; }
+};
+
 // Reads one host group's level into trees; `host` and `handle` are the host's.
 // Returns false when the host failed, which the core reports as an internal error.
 class GroupSource {

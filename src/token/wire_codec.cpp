@@ -107,26 +107,22 @@ bool HostGroupSource::fetch(uint32_t handle, TokenStream& out) {
 
 void encode_stream(Context& ctx, const TokenStream& trees, std::vector<QuarnWireOut>& records,
                    std::string& pool) {
-  struct Frame {
-    const TokenStream* trees;
-    size_t next;
-  };
-  std::vector<Frame> stack{{&trees, 0}};
+  std::vector<WalkLevel> stack{{&trees, 0}};
   while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.trees->size()) {
+    WalkLevel& level = stack.back();
+    if (level.done()) {
       stack.pop_back();
       if (!stack.empty()) records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0});
       continue;
     }
-    const TokenTree& tree = (*frame.trees)[frame.next++];
+    const TokenTree& tree = level.take();
     if (!tree.is_group()) {
       encode_leaf(tree, records, pool);
     } else if (tree.stream == kNoHandle) {
       records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, tree.span, 0, 0, tree.handle});
     } else {
       records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, tree.span, 0, 0, 0});
-      stack.push_back(Frame{&ctx.contents(tree), 0});  // `frame` is not used after this
+      stack.push_back(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
     }
   }
 }
