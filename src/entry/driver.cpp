@@ -1,7 +1,6 @@
 // entry::main and entry::test: the road from the attribute's input to its output.
 #include "entry/driver.h"
 
-#include <optional>
 #include <utility>
 
 #include "entry/item_fn.h"
@@ -13,24 +12,24 @@ namespace quarn::entry {
 namespace {
 
 // The check a driver makes of the function before it reads the options.
-using DriverCheck = std::optional<Error> (*)(const ItemFn& item);
+using DriverCheck = Result<void> (*)(const ItemFn& item);
 
-std::optional<Error> check_main(const ItemFn& item) {
+Result<void> check_main(const ItemFn& item) {
   const syntax::Signature& signature = item.signature;
   if (signature.name.is_ident("main") && signature.has_params()) {
     return Error::at(signature.name.span, std::string(msg::kMainWithArguments));
   }
-  return std::nullopt;
+  return Result<void>::ok();
 }
 
-std::optional<Error> check_test(const ItemFn& item) {
+Result<void> check_test(const ItemFn& item) {
   for (const syntax::Attribute* attribute : item.attrs()) {
     if (is_test_attribute(*attribute)) {
       return Error::over(attribute->pound.span, attribute->bracket.span,
                          std::string(msg::kSecondTestAttribute));
     }
   }
-  return std::nullopt;
+  return Result<void>::ok();
 }
 
 bool segment_is(const syntax::PathSegment& segment, std::string_view name) {
@@ -48,24 +47,26 @@ bool is_prelude_test(const syntax::Path& path) {
   return segment_is(segments[0], "core") || segment_is(segments[0], "std");
 }
 
+Result<FinalConfig> read_config(Context& ctx, const TokenStream& args, const ItemFn& item,
+                                bool test_mode, bool multi_thread_available) {
+  Result<std::vector<syntax::Meta>> list = syntax::parse_meta_list(ctx, args);
+  if (!list) return list.take_error();
+  return build_config(ctx, item, std::move(*list), test_mode, multi_thread_available);
+}
+
 TokenStream drive(Context& ctx, const TokenStream& args, TokenStream item, bool test_mode,
                   bool multi_thread_available, DriverCheck check) {
   Result<ItemFn> item_fn = ItemFn::parse(ctx, item);
   if (!item_fn) return token_stream_with_error(ctx, std::move(item), item_fn.error());
-  std::optional<Error> error = check(*item_fn);
-  if (!error) {
-    Result<std::vector<syntax::Meta>> list = syntax::parse_meta_list(ctx, args);
-    if (!list) {
-      error = list.take_error();
-    } else {
-      Result<FinalConfig> config =
-          build_config(ctx, *item_fn, std::move(*list), test_mode, multi_thread_available);
-      if (config) return parse_knobs(ctx, std::move(*item_fn), test_mode, *config);
-      error = config.take_error();
-    }
+  Result<void> checked = check(*item_fn);
+  if (checked) {
+    Result<FinalConfig> config =
+        read_config(ctx, args, *item_fn, test_mode, multi_thread_available);
+    if (config) return parse_knobs(ctx, std::move(*item_fn), test_mode, *config);
+    checked = config.take_error();
   }
   TokenStream rewritten = parse_knobs(ctx, std::move(*item_fn), test_mode, fallback_config());
-  return token_stream_with_error(ctx, std::move(rewritten), *error);
+  return token_stream_with_error(ctx, std::move(rewritten), checked.error());
 }
 
 }  // namespace

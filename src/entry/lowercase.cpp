@@ -1,8 +1,6 @@
 // Unicode lower-casing from the generated table of mapping runs.
 #include "entry/lowercase.h"
 
-#include <vector>
-
 #include "entry/lowercase_table.h"
 #include "token/lex_text.h"
 
@@ -58,34 +56,27 @@ void append_code_point(std::string& out, char32_t c) {
   }
 }
 
-std::vector<char32_t> decode_code_points(std::string_view text) {
-  std::vector<char32_t> code_points;
-  for (size_t pos = 0; pos < text.size();) {
-    const lexing::CodePoint c = lexing::code_point_at(text, pos);
-    if (c.size == 0) break;
-    code_points.push_back(c.value);
-    pos += c.size;
-  }
-  return code_points;
-}
-
 }  // namespace
 
 std::string to_lowercase(std::string_view text) {
-  const std::vector<char32_t> code_points = decode_code_points(text);
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < code_points.size(); ++i) {
-    const char32_t c = code_points[i];
-    if (c == kCapitalIWithDot) {
+  // The code point before the current one; past the end of the text reads as no letter.
+  char32_t previous = lexing::kEndOfText;
+  for (size_t pos = 0; pos < text.size();) {
+    const lexing::CodePoint c = lexing::code_point_at(text, pos);
+    if (c.size == 0) break;
+    pos += c.size;
+    if (c.value == kCapitalIWithDot) {
       out += 'i';
       append_code_point(out, kCombiningDotAbove);
-    } else if (c == kCapitalSigma && i > 0 && is_cased(code_points[i - 1]) &&
-               (i + 1 == code_points.size() || !is_cased(code_points[i + 1]))) {
+    } else if (c.value == kCapitalSigma && is_cased(previous) &&
+               !is_cased(lexing::code_point_at(text, pos).value)) {
       append_code_point(out, kSmallFinalSigma);
     } else {
-      append_code_point(out, lower_of(c));
+      append_code_point(out, lower_of(c.value));
     }
+    previous = c.value;
   }
   return out;
 }

@@ -1,7 +1,6 @@
 // The option enumerations and the literal readers.
 #include "entry/option_values.h"
 
-#include <optional>
 #include <utility>
 
 #include "entry/messages.h"
@@ -42,15 +41,16 @@ bool is_negative_int(const syntax::Lit& lit) {
   return syntax::Lit::of(digits).kind() == syntax::LitKind::Int;
 }
 
-// Null when `source` is not exactly one path without a qualified self (`<T as U>::V`).
-std::optional<syntax::Path> read_whole_path(Context& ctx, std::string_view source, Span span) {
+// `source` as exactly one path without a qualified self (`<T as U>::V`); else `refused`.
+Result<syntax::Path> read_whole_path(Context& ctx, std::string_view source, Span span,
+                                     Error refused) {
   SingleSpan spans(span);
   Result<TokenStream> tokens = lex(ctx, source, spans);
-  if (!tokens) return std::nullopt;
+  if (!tokens) return refused;
   syntax::Cursor in(ctx, *tokens);
   Result<syntax::Path> path = syntax::read_path(in, syntax::PathStyle::Type);
-  if (!path || !path->qself.empty() || !syntax::expect_end(in)) return std::nullopt;
-  return std::move(*path);
+  if (!path || !path->qself.empty() || !syntax::expect_end(in)) return refused;
+  return path;
 }
 
 }  // namespace
@@ -118,9 +118,7 @@ Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
   Error refused = Error::at(span, msg::fill(msg::fill(msg::kPathValueWithText, "{field}", field),
                                             "{value}", lit.value()));
   if (!lit.suffix().empty()) return refused;
-  std::optional<syntax::Path> path = read_whole_path(ctx, ctx.intern(lit.value()), span);
-  if (!path) return refused;
-  return std::move(*path);
+  return read_whole_path(ctx, ctx.intern(lit.value()), span, std::move(refused));
 }
 
 Result<bool> parse_bool(const syntax::Lit& lit, Span span, std::string_view field) {
