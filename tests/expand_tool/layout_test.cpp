@@ -13,8 +13,8 @@
 #include "source_file.h"
 #include "source_groups.h"
 #include "span_table.h"
+#include "support/print.h"
 #include "token/lexer.h"
-#include "token/print.h"
 
 namespace quarn::tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/fixture.h"
-#include "token/print.h"
+#include "support/print.h"
 
 namespace quarn {
 namespace {

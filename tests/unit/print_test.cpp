@@ -1,5 +1,5 @@
 // The text form of token trees.
-#include "token/print.h"
+#include "support/print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "support/literal_value.h"
+#include "support/print.h"
 #include "token/lexer.h"
-#include "token/print.h"
 
 namespace quarn {
 

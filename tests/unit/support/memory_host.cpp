@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "support/print.h"
 #include "token/lex_text.h"
 #include "token/lexer.h"
-#include "token/print.h"
 
 namespace quarn {
 namespace {

@@ -1,5 +1,5 @@
 // Printing token trees as text, with an explicit stack.
-#include "token/print.h"
+#include "support/print.h"
 
 #include <vector>
 

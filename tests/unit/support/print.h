@@ -1,4 +1,4 @@
-// A readable text form of token trees, for test failures and command-line tools.
+// A readable text form of token trees, for test failures.
 #pragma once
 
 #include <string>
