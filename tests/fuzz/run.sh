@@ -60,7 +60,7 @@ run_target() {
     ls "$findings"
     return 1
   fi
-  echo "ok     fuzz $name: ${runs:-?} inputs in ${seconds}s, corpus $(ls "$corpus" | wc -l)"
+  echo "ok     fuzz $name: ${runs:-?} inputs in ${seconds}s, corpus $(find "$corpus" -type f | wc -l)"
 }
 
 results="$build/fuzz-logs/results"

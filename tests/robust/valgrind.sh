@@ -11,7 +11,7 @@
 set -uo pipefail
 
 build=${1:?usage: valgrind.sh BUILD_DIR [--all]}
-filter=--gtest_filter=-*Nesting*:*Depth*:*Deep*
+filter='--gtest_filter=-*Nesting*:*Depth*:*Deep*'
 [[ "${2:-}" == --all ]] && filter=
 cores=$(nproc 2> /dev/null || echo 2)
 jobs=${QUARN_JOBS:-$((cores < 4 ? cores : 4))}
@@ -20,7 +20,8 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 run_one() {
-  local binary=$1 log="$logs/$(basename "$1").log"
+  local binary=$1 log
+  log="$logs/$(basename "$1").log"
   if valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
     --errors-for-leak-kinds=definite,indirect,possible "$binary" --gtest_brief=1 ${filter:+"$filter"} \
     > "$log" 2>&1; then
