@@ -46,17 +46,14 @@ void run(const QuarnInput& input, QuarnResult& result) {
   decode_level(input.args, args);
   decode_level(input.item, item);
   if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) throw InternalError("unknown macro");
-  Expansion expansion =
-      expand(ctx, static_cast<QuarnMacro>(input.macro_id), std::move(args), std::move(item));
+  Expansion expansion = expand(ctx, static_cast<QuarnMacro>(input.macro_id), args, std::move(item));
   if (expansion.panicked()) return set_panic(result, expansion.panic);
   encode_stream(ctx, expansion.tokens, result.records, result.text);
 }
 
 }  // namespace
 
-Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream input) {
-  (void)args;
-  (void)input;
+Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input) {
   switch (which) {
     case QUARN_MAIN:
       return Expansion{entry::main(ctx, args, std::move(input), true), {}};

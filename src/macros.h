@@ -18,6 +18,6 @@ struct Expansion {
 };
 
 // `args` is empty for function-like macros. Throws InternalError on an impossible state.
-Expansion expand(Context& ctx, QuarnMacro which, TokenStream args, TokenStream input);
+Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input);
 
 }  // namespace quarn
