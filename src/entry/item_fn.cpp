@@ -61,7 +61,7 @@ std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body) {
 void Body::print(Context& ctx, TokenStream& out) const {
   TokenStream content;
   for (const TokenStream& statement : *statements) {
-    content.insert(content.end(), statement.begin(), statement.end());
+    append(content, statement);
   }
   out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
 }
@@ -105,11 +105,11 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
   TokenStream out;
   for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
   for (const syntax::Attribute& attr : inner_attributes) attr.print_outer(out);
-  out.insert(out.end(), added_attributes.begin(), added_attributes.end());
+  append(out, added_attributes);
   visibility.print(out);
   signature.print(out);
   TokenStream content = body_statements;
-  content.insert(content.end(), final_block.begin(), final_block.end());
+  append(content, final_block);
   out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
   return out;
 }

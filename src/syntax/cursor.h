@@ -1,13 +1,11 @@
 // A cursor over one group level: a position in a stream nobody mutates, so a copy is a fork.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "syntax/messages.h"
 #include "token/error.h"
 #include "token/token.h"
 
@@ -51,9 +49,9 @@ class Cursor {
   Error error(std::string_view text) const;
 
   // The trees from `start` (a fork of this cursor taken earlier) up to here.
-  TokenStream since(const Cursor& start) const { return TokenStream(at(start.pos_), at(pos_)); }
+  TokenStream since(const Cursor& start) const;
   // The trees from here to the end of the scope.
-  TokenStream rest() const { return TokenStream(at(pos_), trees_->end()); }
+  TokenStream rest() const;
 
   Context& ctx() const { return *ctx_; }
   size_t position() const { return pos_; }
@@ -62,10 +60,6 @@ class Cursor {
 
  private:
   friend class DepthGuard;
-
-  TokenStream::const_iterator at(size_t pos) const {
-    return trees_->begin() + static_cast<TokenStream::difference_type>(pos);
-  }
 
   Cursor(Context& ctx, const TokenStream& trees, Span end_span, uint32_t depth)
       : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(end_span), depth_(depth) {}
@@ -108,11 +102,6 @@ inline GroupCursor Cursor::enter() const {
   return GroupCursor{group, Cursor(*ctx_, ctx_->contents(group), group.close, depth_), after};
 }
 
-inline Error Cursor::error(std::string_view text) const {
-  if (!at_end()) return Error::at(peek().span, std::string(text));
-  return Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text));
-}
-
 // Records what a reader tried at one position, so that when nothing matched the error names
 // exactly those: "expected lifetime, identifier or `const`" is never out of date.
 class Lookahead {
@@ -122,29 +111,19 @@ class Lookahead {
   // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists (the
   // first eight tried; no reader tries more at one place).
   bool test(bool matched, std::string_view shown) {
-    if (count_ < tried_.size()) tried_[count_++] = shown;
+    if (count_ < kCapacity) tried_[count_++] = shown;
     return matched;
   }
 
   // "expected {name}", "expected {first} or {second}" or "expected one of: {names}", at the
   // position the lookahead was made at.
-  Error error() const {
-    if (count_ == 1) return in_.error(msg::fill(msg::kExpectedOne, "{name}", tried_[0]));
-    if (count_ == 2) {
-      const std::string first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
-      return in_.error(msg::fill(first, "{second}", tried_[1]));
-    }
-    std::string names;
-    for (size_t i = 0; i < count_; ++i) {
-      if (i > 0) names += ", ";
-      names += tried_[i];
-    }
-    return in_.error(msg::fill(msg::kExpectedOneOf, "{names}", names));
-  }
+  Error error() const;
 
  private:
+  static constexpr size_t kCapacity = 8;
+
   Cursor in_;
-  std::array<std::string_view, 8> tried_{};
+  std::string_view tried_[kCapacity] = {};
   size_t count_ = 0;
 };
 

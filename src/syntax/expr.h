@@ -34,7 +34,7 @@ class Expr {
   // `-1`, `-2.5`: the integer or float literal after a lone minus; else null.
   const TokenTree* negated_literal() const { return literal_ && negated_ ? &*literal_ : nullptr; }
 
-  void print(TokenStream& out) const { out.insert(out.end(), tokens_.begin(), tokens_.end()); }
+  void print(TokenStream& out) const { append(out, tokens_); }
 
  private:
   TokenStream tokens_;

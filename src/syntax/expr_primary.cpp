@@ -37,16 +37,14 @@ bool is_member_name(const TokenTree& tree) {
   return tree.is_ident() && (tree.raw() || !is_keyword(tree));
 }
 
-// A whole group read by `read` from the inside; `in` moves past the group.
-template <class ReadInside>
-Result<void> read_inside_group(Cursor& in, ReadInside read) {
+}  // namespace
+
+Result<void> ExprReader::read_inside_group(Cursor& in, ReadPart read) {
   GroupCursor group = in.enter();
-  if (Result<void> inside = read(group.inside); !inside) return inside;
+  if (Result<void> inside = (this->*read)(group.inside); !inside) return inside;
   in = group.after;
   return Result<void>::ok();
 }
-
-}  // namespace
 
 Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
   if (in.at_end()) return in.error(msg::kExpectedExpression);
@@ -58,9 +56,9 @@ Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
     case TokenKind::Group:
       switch (tree.delimiter()) {
         case Delimiter::Parenthesis:
-          return read_inside_group(in, [this](Cursor& inside) { return read_list(inside); });
+          return read_inside_group(in, &ExprReader::read_list);
         case Delimiter::Bracket:
-          return read_inside_group(in, [this](Cursor& inside) { return read_array(inside); });
+          return read_inside_group(in, &ExprReader::read_array);
         case Delimiter::Brace:  // a block: its statements are not read
         case Delimiter::None:   // a whole expression, as a macro passed it on
           in.bump();
@@ -97,7 +95,7 @@ Result<void> ExprReader::read_path_led(Cursor& in, ExprRules rules) {
     return Result<void>::ok();
   }
   if (rules.struct_literal && at_group(in, Delimiter::Brace)) {
-    return read_inside_group(in, [this](Cursor& inside) { return read_struct_fields(inside); });
+    return read_inside_group(in, &ExprReader::read_struct_fields);
   }
   return Result<void>::ok();
 }
@@ -108,9 +106,9 @@ Result<void> ExprReader::read_postfix(Cursor& in) {
     const TokenTree& tree = in.peek();
     Result<void> step = Result<void>::ok();
     if (tree.is_group(Delimiter::Parenthesis)) {
-      step = read_inside_group(in, [this](Cursor& args) { return read_list(args); });
+      step = read_inside_group(in, &ExprReader::read_list);
     } else if (tree.is_group(Delimiter::Bracket)) {
-      step = read_inside_group(in, [this](Cursor& inside) { return read_index(inside); });
+      step = read_inside_group(in, &ExprReader::read_index);
     } else if (tree.is_punct('?')) {
       in.bump();
     } else if (at_glued(in, ".")) {
@@ -138,7 +136,7 @@ Result<void> ExprReader::read_field_or_method(Cursor& in) {
     if (!at_group(in, Delimiter::Parenthesis)) return in.error(msg::kExpectedCallParens);
   }
   if (at_group(in, Delimiter::Parenthesis)) {
-    return read_inside_group(in, [this](Cursor& args) { return read_list(args); });
+    return read_inside_group(in, &ExprReader::read_list);
   }
   return Result<void>::ok();
 }

@@ -38,6 +38,9 @@ class ExprReader {
   Result<void> read_range_end(Cursor& in, const BinaryOp& op, ExprRules rules);
 
   // expr_primary.cpp
+  using ReadPart = Result<void> (ExprReader::*)(Cursor& inside);
+  // A whole group read by `read` from the inside; `in` moves past the group.
+  Result<void> read_inside_group(Cursor& in, ReadPart read);
   Result<void> read_primary(Cursor& in, ExprRules rules);
   Result<void> read_keyword_led(Cursor& in, ExprRules rules);
   Result<void> read_path_led(Cursor& in, ExprRules rules);

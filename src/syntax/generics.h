@@ -13,10 +13,8 @@ struct Generics {
   // `where T: Send, 'a: 'b` as read; empty when there is none.
   TokenStream where_clause;
 
-  void print_params(TokenStream& out) const { out.insert(out.end(), params.begin(), params.end()); }
-  void print_where_clause(TokenStream& out) const {
-    out.insert(out.end(), where_clause.begin(), where_clause.end());
-  }
+  void print_params(TokenStream& out) const { append(out, params); }
+  void print_where_clause(TokenStream& out) const { append(out, where_clause); }
 };
 
 // `<...>` when it follows: lifetimes with bounds, type parameters with bounds and defaults,

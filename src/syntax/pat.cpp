@@ -223,7 +223,7 @@ Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
-  tokens.insert(tokens.end(), upper->begin(), upper->end());
+  append(tokens, *upper);
   return tokens_pat(PatKind::Range, std::move(tokens));
 }
 
@@ -248,7 +248,7 @@ Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
-  lower.insert(lower.end(), upper->begin(), upper->end());
+  append(lower, *upper);
   return tokens_pat(PatKind::Range, std::move(lower));
 }
 
@@ -440,23 +440,23 @@ void print_alternatives(Context& ctx, const Pat& pat, TokenStream& out) {
     pat.pats[i].print(ctx, cases);
   }
   if (!pat.parenthesized) {
-    out.insert(out.end(), cases.begin(), cases.end());
+    append(out, cases);
     return;
   }
   out.push_back(ctx.make_group(Delimiter::Parenthesis, std::move(cases), *pat.parenthesized));
 }
 
 void print_struct(Context& ctx, const Pat& pat, TokenStream& out) {
-  out.insert(out.end(), pat.path.begin(), pat.path.end());
+  append(out, pat.path);
   TokenStream inside;
   for (const FieldPat& field : pat.fields) {
-    inside.insert(inside.end(), field.attrs.begin(), field.attrs.end());
+    append(inside, field.attrs);
     print_optional(inside, field.member);
     print_optional(inside, field.colon);
     field.pat.print(ctx, inside);
     print_optional(inside, field.comma);
   }
-  inside.insert(inside.end(), pat.rest.begin(), pat.rest.end());
+  append(inside, pat.rest);
   out.push_back(ctx.regroup(pat.group, std::move(inside)));
 }
 
@@ -479,7 +479,7 @@ void Pat::print(Context& ctx, TokenStream& out) const {
     case PatKind::Or:
       return print_alternatives(ctx, *this, out);
     case PatKind::TupleStruct:
-      out.insert(out.end(), path.begin(), path.end());
+      append(out, path);
       return print_list(ctx, *this, out);
     case PatKind::Tuple:
     case PatKind::Slice:
@@ -488,7 +488,7 @@ void Pat::print(Context& ctx, TokenStream& out) const {
     case PatKind::Struct:
       return print_struct(ctx, *this, out);
     default:
-      out.insert(out.end(), tokens.begin(), tokens.end());
+      append(out, tokens);
   }
 }
 

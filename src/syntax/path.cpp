@@ -191,11 +191,11 @@ bool Path::is_ident() const {
 }
 
 void Path::print(TokenStream& out) const {
-  out.insert(out.end(), qself.begin(), qself.end());
+  append(out, qself);
   for (const PathSegment& segment : segments) {
-    out.insert(out.end(), segment.colons.begin(), segment.colons.end());
+    append(out, segment.colons);
     out.push_back(segment.ident);
-    out.insert(out.end(), segment.args.begin(), segment.args.end());
+    append(out, segment.args);
   }
 }
 

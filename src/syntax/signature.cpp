@@ -143,7 +143,7 @@ void Signature::print(TokenStream& out) const {
   generics.print_params(out);
   out.push_back(parens);
   if (output) {
-    out.insert(out.end(), output->arrow.begin(), output->arrow.end());
+    append(out, output->arrow);
     output->ty.print(out);
   }
   generics.print_where_clause(out);

@@ -34,7 +34,7 @@ class Type {
   TypeKind kind() const { return kind_; }
   // The trees read, with their spans; an invisible group stays whole.
   const TokenStream& tokens() const { return tokens_; }
-  void print(TokenStream& out) const { out.insert(out.end(), tokens_.begin(), tokens_.end()); }
+  void print(TokenStream& out) const { append(out, tokens_); }
 
  private:
   TypeKind kind_;

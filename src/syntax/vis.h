@@ -35,7 +35,7 @@ class Visibility {
   const std::optional<Path>& restriction() const { return restriction_; }
   // `pub` and its group as read; empty when inherited.
   const TokenStream& tokens() const { return tokens_; }
-  void print(TokenStream& out) const { out.insert(out.end(), tokens_.begin(), tokens_.end()); }
+  void print(TokenStream& out) const { append(out, tokens_); }
 
  private:
   Visibility(VisKind kind, TokenStream tokens) : kind_(kind), tokens_(std::move(tokens)) {}

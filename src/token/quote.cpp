@@ -41,7 +41,7 @@ Quote& Quote::tree(const TokenTree& tree) {
 }
 
 Quote& Quote::stream(const TokenStream& trees) {
-  trees_.insert(trees_.end(), trees.begin(), trees.end());
+  append(trees_, trees);
   return *this;
 }
 

@@ -104,6 +104,10 @@ uint32_t Context::store(TokenStream content) {
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 
+void append(TokenStream& out, const TokenStream& trees) {
+  out.insert(out.end(), trees.begin(), trees.end());
+}
+
 void push_path_sep(TokenStream& out, Span span) {
   out.push_back(Context::punct(':', Spacing::Joint, span));
   out.push_back(Context::punct(':', Spacing::Alone, span));

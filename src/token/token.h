@@ -135,4 +135,8 @@ class Context {
 // Appends `::` as two puncts, the first joint, both at `span`.
 void push_path_sep(TokenStream& out, Span span);
 
+// Appends `trees` to `out`. Every printer appends through this one function, so the range
+// insertion of std::vector is compiled once, not in every file that prints.
+void append(TokenStream& out, const TokenStream& trees);
+
 }  // namespace quarn

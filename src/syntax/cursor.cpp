@@ -1,0 +1,38 @@
+// The cursor's error and slice functions, and the lookahead's message.
+#include "syntax/cursor.h"
+
+#include "syntax/messages.h"
+
+namespace quarn::syntax {
+
+TokenStream Cursor::since(const Cursor& start) const {
+  const auto from = static_cast<TokenStream::difference_type>(start.pos_);
+  const auto to = static_cast<TokenStream::difference_type>(pos_);
+  return TokenStream(trees_->begin() + from, trees_->begin() + to);
+}
+
+TokenStream Cursor::rest() const {
+  return TokenStream(trees_->begin() + static_cast<TokenStream::difference_type>(pos_),
+                     trees_->end());
+}
+
+Error Cursor::error(std::string_view text) const {
+  if (!at_end()) return Error::at(peek().span, std::string(text));
+  return Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text));
+}
+
+Error Lookahead::error() const {
+  if (count_ == 1) return in_.error(msg::fill(msg::kExpectedOne, "{name}", tried_[0]));
+  if (count_ == 2) {
+    const std::string first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
+    return in_.error(msg::fill(first, "{second}", tried_[1]));
+  }
+  std::string names;
+  for (size_t i = 0; i < count_; ++i) {
+    if (i > 0) names += ", ";
+    names += tried_[i];
+  }
+  return in_.error(msg::fill(msg::kExpectedOneOf, "{names}", names));
+}
+
+}  // namespace quarn::syntax
