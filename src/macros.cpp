@@ -1,6 +1,7 @@
 // The C entry point: dispatch by macro, and nothing but a result ever leaves it.
 #include "macros.h"
 
+#include <exception>
 #include <new>
 #include <utility>
 #include <vector>
@@ -78,27 +79,38 @@ Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenS
 
 }  // namespace quarn
 
+namespace {
+
+// Turns what escaped an expansion into its panic message; null when even that fails.
+QuarnResult* fail_with(QuarnResult* result, std::string_view what) {
+  try {
+    quarn::set_panic(*result, "quarn-macros internal error: " + std::string(what));
+    return result;
+  } catch (...) {
+    delete result;
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
   QuarnResult* result = new (std::nothrow) QuarnResult;
   if (result == nullptr) return nullptr;
   try {
     quarn::run(*input, *result);
   } catch (const quarn::InternalError& error) {
-    try {
-      quarn::set_panic(*result, "quarn-macros internal error: " + std::string(error.what()));
-    } catch (...) {
-      delete result;
-      return nullptr;
-    }
+    return fail_with(result, error.what());
   } catch (const std::bad_alloc&) {
     result->records.clear();
     result->records.shrink_to_fit();
     result->text.clear();
     result->text.shrink_to_fit();
     result->panicked = true;  // an empty message: the shell reports it as out of memory
+  } catch (const std::exception& error) {
+    return fail_with(result, error.what());
   } catch (...) {
-    delete result;
-    return nullptr;
+    return fail_with(result, "an unknown exception");
   }
   return result;
 }

@@ -93,8 +93,9 @@ typedef struct QuarnOutput {
 
 typedef struct QuarnResult QuarnResult;
 
-// Runs one macro. Never throws; returns null only when not even the result could be
-// allocated. The result is freed with quarn_result_free.
+// Runs one macro. Never throws: whatever goes wrong inside becomes a panic result. Returns
+// null only when not even the result (or its panic message) could be allocated. The result
+// is freed with quarn_result_free.
 QuarnResult* quarn_expand(const QuarnInput* input);
 void quarn_result_view(const QuarnResult* result, QuarnOutput* out);
 void quarn_result_free(QuarnResult* result);
