@@ -1,37 +1,83 @@
 //! Compiles the C++ core (every `.cpp` under `src/`) into a static library linked into the
-//! proc-macro. The sources are grouped into as many unity translation units as cargo
-//! allows jobs, so the standard headers are parsed once per job, not once per file.
+//! proc-macro. The sources are grouped into a few unity translation units compiled side by
+//! side: each unit parses the standard headers once, and few units keep that price paid few
+//! times while the cores cargo lends still share the work. The units are balanced by each
+//! source's measured compile time, read from `src/compile_costs.txt`
+//! (`scripts/compile-costs.sh` writes it).
+//!
+//! Every user of the crate pays for this build in every clean build, so it is kept lean:
+//! child processes rather than threads, and no crate dependencies.
 
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::Command;
-use std::thread;
+use std::process::{Child, Command};
+
+/// More units than this save less time than parsing the headers once more costs.
+const MAX_UNITS: usize = 4;
+
+/// `-O1` and above take longer to compile than the whole expansion ever takes to run; the
+/// core's speed matters little next to the compiler's bridge.
+const FLAGS: [&str; 6] = [
+    "-std=c++20",
+    "-fPIC",
+    "-O0",
+    "-DNDEBUG",
+    "-fvisibility=hidden",
+    "-c",
+];
+
+/// The cost of a source the table does not list yet, in the table's unit (milliseconds).
+const DEFAULT_COST: u32 = 60;
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let src = root.join("src");
-
-    let mut sources = Vec::new();
-    collect_sources(&src, &mut sources);
-    sources.sort();
     println!("cargo:rerun-if-changed=src");
-    println!("cargo:rerun-if-env-changed=CXX");
-    println!("cargo:rerun-if-env-changed=CXXFLAGS");
-    println!("cargo:rerun-if-env-changed=AR");
-    for path in sources.iter().chain(headers(&src).iter()) {
-        println!("cargo:rerun-if-changed={}", path.display());
+    for var in ["CXX", "CXXFLAGS", "AR", "QUARN_UNITS"] {
+        println!("cargo:rerun-if-env-changed={var}");
     }
 
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1);
-    let units = write_units(&out, &sources, jobs);
+    let sources = find_sources(&src);
+    let costs = fs::read_to_string(src.join("compile_costs.txt")).unwrap_or_default();
+    let jobs = number("NUM_JOBS").unwrap_or(1).max(1);
+    let count = number("QUARN_UNITS")
+        .unwrap_or(jobs.min(MAX_UNITS))
+        .clamp(1, sources.len().max(1));
+    let units = plan_units(&sources, &costs, count);
+
     let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
-    let objects = compile_all(&cxx, &src, &units);
+    let extra = env::var("CXXFLAGS").unwrap_or_default();
+    let mut compiling = Vec::new();
+    for (i, text) in units.iter().enumerate() {
+        let unit = out.join(format!("quarn_core_{i}.cpp"));
+        write_if_changed(&unit, text);
+        let object = unit.with_extension("o");
+        let child = Command::new(&cxx)
+            .args(FLAGS)
+            .arg("-I")
+            .arg(&src)
+            .args(extra.split_whitespace())
+            .arg(&unit)
+            .arg("-o")
+            .arg(&object)
+            .spawn();
+        compiling.push((spawned(child, &cxx), object));
+    }
+    // Every compiler is waited for before a failure is reported, so none outlives the build.
+    let mut objects = Vec::new();
+    let mut failure = None;
+    for (mut child, object) in compiling {
+        let status = child.wait().expect("waiting for the C++ compiler");
+        if !status.success() {
+            failure = Some(status);
+        }
+        objects.push(object);
+    }
+    if let Some(status) = failure {
+        panic!("compiling the C++ core with `{cxx}` failed ({status}); see the errors above");
+    }
     archive(&out, &objects);
 
     println!("cargo:rustc-link-search=native={}", out.display());
@@ -39,67 +85,73 @@ fn main() {
     println!("cargo:rustc-link-lib=dylib=stdc++");
 }
 
-fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
-    visit(dir, &mut |path| {
-        if path.extension().is_some_and(|e| e == "cpp") {
-            out.push(path.to_path_buf());
-        }
-    });
+fn number(var: &str) -> Option<usize> {
+    env::var(var).ok()?.parse().ok()
 }
 
-fn headers(dir: &Path) -> Vec<PathBuf> {
+/// The `.cpp` files under `src`, as paths relative to it with `/` separators.
+fn find_sources(src: &Path) -> Vec<String> {
     let mut found = Vec::new();
-    visit(dir, &mut |path| {
-        if path.extension().is_some_and(|e| e == "h") {
-            found.push(path.to_path_buf());
+    let mut pending = vec![String::new()];
+    while let Some(dir) = pending.pop() {
+        let listed = src.join(&dir);
+        let entries =
+            fs::read_dir(&listed).unwrap_or_else(|e| panic!("reading {}: {e}", listed.display()));
+        for entry in entries {
+            let entry = entry.expect("directory entry");
+            let name = format!("{dir}{}", entry.file_name().to_string_lossy());
+            if entry.path().is_dir() {
+                pending.push(name + "/");
+            } else if name.ends_with(".cpp") {
+                found.push(name);
+            }
         }
-    });
+    }
     found
 }
 
-fn visit(dir: &Path, action: &mut dyn FnMut(&Path)) {
-    let entries = fs::read_dir(dir).unwrap_or_else(|e| panic!("reading {}: {e}", dir.display()));
-    for entry in entries {
-        let path = entry.expect("directory entry").path();
-        if path.is_dir() {
-            visit(&path, action);
-        } else {
-            action(&path);
+/// Deals the sources out to `count` units, the costliest first (by path among equals, so
+/// the units do not depend on the order of directory entries), each to the unit that costs
+/// least so far; returns each unit's text, which includes its sources. Plain loops: the
+/// build script is compiled in every clean build too.
+fn plan_units(sources: &[String], costs: &str, count: usize) -> Vec<String> {
+    let mut order: Vec<(u32, &str)> = Vec::new();
+    for source in sources {
+        let entry = (cost_of(costs, source), source.as_str());
+        let mut at = order.len();
+        while at > 0
+            && (order[at - 1].0 < entry.0
+                || (order[at - 1].0 == entry.0 && order[at - 1].1 > entry.1))
+        {
+            at -= 1;
         }
+        order.insert(at, entry);
     }
-}
-
-/// Splits the sources into at most `jobs` units of about equal size; each unit is a file
-/// in OUT_DIR that includes its sources.
-fn write_units(out: &Path, sources: &[PathBuf], jobs: usize) -> Vec<PathBuf> {
-    let count = env::var("QUARN_UNITS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(jobs)
-        .clamp(1, sources.len().max(1));
-    let mut sized: Vec<(u64, &PathBuf)> = sources
-        .iter()
-        .map(|p| (fs::metadata(p).map(|m| m.len()).unwrap_or(0), p))
-        .collect();
-    sized.sort_by_key(|entry| std::cmp::Reverse(entry.0));
-    let mut units: Vec<(u64, String)> = vec![(0, String::new()); count];
-    for (size, path) in sized {
-        let lightest = units
-            .iter_mut()
-            .min_by_key(|u| u.0)
-            .expect("one unit at least");
-        lightest.0 += size;
-        lightest.1 += &format!("#include \"{}\"\n", path.display());
+    let mut totals = vec![0u32; count];
+    let mut units = vec![String::new(); count];
+    for (cost, source) in order {
+        let mut lightest = 0;
+        for i in 1..count {
+            if totals[i] < totals[lightest] {
+                lightest = i;
+            }
+        }
+        totals[lightest] += cost;
+        units[lightest] += &format!("#include \"{source}\"\n");
     }
     units
-        .into_iter()
-        .enumerate()
-        .map(|(i, (_, text))| {
-            let path = out.join(format!("quarn_core_{i}.cpp"));
-            write_if_changed(&path, &text);
-            path
-        })
-        .collect()
+}
+
+/// The cost the table gives `source` on a line `<milliseconds> <path>`.
+fn cost_of(costs: &str, source: &str) -> u32 {
+    for line in costs.lines() {
+        if let Some((cost, path)) = line.split_once(' ') {
+            if path == source {
+                return cost.parse().unwrap_or(DEFAULT_COST);
+            }
+        }
+    }
+    DEFAULT_COST
 }
 
 fn write_if_changed(path: &Path, text: &str) {
@@ -108,50 +160,13 @@ fn write_if_changed(path: &Path, text: &str) {
     }
 }
 
-fn compile_all(cxx: &str, include: &Path, units: &[PathBuf]) -> Vec<PathBuf> {
-    let extra: Vec<String> = env::var("CXXFLAGS")
-        .map(|f| f.split_whitespace().map(str::to_owned).collect())
-        .unwrap_or_default();
-    thread::scope(|scope| {
-        let handles: Vec<_> = units
-            .iter()
-            .map(|unit| scope.spawn(|| compile(cxx, include, unit, &extra)))
-            .collect();
-        handles
-            .into_iter()
-            .map(|h| h.join().expect("compiler thread"))
-            .collect()
+fn spawned(child: std::io::Result<Child>, cxx: &str) -> Child {
+    child.unwrap_or_else(|e| {
+        panic!(
+            "quarn-macros needs a C++20 compiler to build its core, and running `{cxx}` \
+             failed: {e}. Install g++ or clang++, or set CXX to your compiler."
+        )
     })
-}
-
-fn compile(cxx: &str, include: &Path, unit: &Path, extra: &[String]) -> PathBuf {
-    let object = unit.with_extension("o");
-    let status = Command::new(cxx)
-        .args([
-            "-std=c++20",
-            "-fPIC",
-            "-O2",
-            "-DNDEBUG",
-            "-fvisibility=hidden",
-            "-c",
-        ])
-        .arg("-I")
-        .arg(include)
-        .args(extra)
-        .arg(unit)
-        .arg("-o")
-        .arg(&object)
-        .status()
-        .unwrap_or_else(|e| {
-            panic!(
-                "quarn-macros needs a C++20 compiler to build its core, and running `{cxx}` \
-                 failed: {e}. Install g++ or clang++, or set CXX to your compiler."
-            )
-        });
-    if !status.success() {
-        panic!("compiling the C++ core with `{cxx}` failed ({status}); see the errors above");
-    }
-    object
 }
 
 fn archive(out: &Path, objects: &[PathBuf]) {

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Measures what each source of the C++ core adds to the build of a unity translation unit and
+# writes src/compile_costs.txt, by which build.rs balances its units. A source's cost is the
+# CPU time (user + sys, the least of several runs) of compiling it alone, less that of a file
+# holding only its #include lines, which a unit pays once for all its sources. Run it after a
+# change that moves the costs (a new source, a new heavy header) and commit the table.
+#
+#   scripts/compile-costs.sh           rewrite the table
+#   scripts/compile-costs.sh --check   exit non-zero when the table lists other sources than src/
+#
+# CXX (default c++) and QUARN_COST_RUNS (default 5) choose the compiler and the runs.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+table="$root/src/compile_costs.txt"
+cd "$root/src"
+mapfile -t sources < <(find . -name '*.cpp' | sed 's|^\./||' | LC_ALL=C sort)
+
+if [[ ${1:-} == --check ]]; then
+  listed=$(grep -v '^#' "$table" | cut -d' ' -f2 | LC_ALL=C sort)
+  if [[ $listed != "$(printf '%s\n' "${sources[@]}")" ]]; then
+    echo "src/compile_costs.txt does not list the core's sources; run scripts/compile-costs.sh" >&2
+    diff <(echo "$listed") <(printf '%s\n' "${sources[@]}") >&2
+    exit 1
+  fi
+  exit 0
+fi
+
+cxx=${CXX:-c++}
+runs=${QUARN_COST_RUNS:-5}
+# The flags of build.rs.
+flags=(-std=c++20 -fPIC -O0 -DNDEBUG -fvisibility=hidden -c -I "$root/src")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# least_cpu FILE: the least CPU milliseconds of compiling FILE over the runs.
+least_cpu() {
+  local best=999999 run ms
+  for ((run = 0; run < runs; run++)); do
+    /usr/bin/time -f '%U %S' -o "$scratch/time" "$cxx" "${flags[@]}" "$1" -o "$scratch/out.o"
+    ms=$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$scratch/time")
+    ((ms < best)) && best=$ms
+  done
+  echo "$best"
+}
+
+{
+  echo "# <milliseconds> <source>: written by scripts/compile-costs.sh with $("$cxx" --version | head -1)"
+  for source in "${sources[@]}"; do
+    grep -E '^#include' "$source" > "$scratch/headers.cpp"
+    cp "$source" "$scratch/source.cpp"
+    # Relative includes of the source resolve against src/, as in a unit.
+    cost=$(($(least_cpu "$scratch/source.cpp") - $(least_cpu "$scratch/headers.cpp")))
+    echo "$((cost < 10 ? 10 : cost)) $source"
+  done
+} > "$scratch/table"
+mv "$scratch/table" "$table"
+cat "$table"
