@@ -91,80 +91,74 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
 }  // namespace
 
 Result<void> Configuration::set_flavor(const syntax::Lit& lit, Span span) {
-  if (flavor_) return set_twice(span, "flavor");
+  if (flavor_set_) return set_twice(span, "flavor");
   Result<std::string> text = parse_string(lit, span, "flavor");
   if (!text) return text.take_error();
   const Choice<RuntimeFlavor> flavor = RuntimeFlavor::from_str(*text);
   if (!flavor) return Error::at(span, flavor.message());
-  flavor_ = *flavor;
+  set_.flavor = *flavor;
+  flavor_set_ = true;
   return Result<void>::ok();
 }
 
 Result<void> Configuration::set_worker_threads(const syntax::Lit& lit, Span span) {
-  if (worker_threads_) return set_twice(span, "worker_threads");
+  if (set_.worker_threads) return set_twice(span, "worker_threads");
   Result<uint64_t> count = parse_int(lit, span, "worker_threads");
   if (!count) return count.take_error();
   if (*count == 0) return Error::at(span, std::string(msg::kZeroWorkerThreads));
-  worker_threads_ = WithSpan<uint64_t>{*count, span};
+  set_.worker_threads = *count;
+  worker_threads_span_ = span;
   return Result<void>::ok();
 }
 
 Result<void> Configuration::set_start_paused(const syntax::Lit& lit, Span span) {
-  if (start_paused_) return set_twice(span, "start_paused");
+  if (set_.start_paused) return set_twice(span, "start_paused");
   Result<bool> paused = parse_bool(lit, span, "start_paused");
   if (!paused) return paused.take_error();
-  start_paused_ = WithSpan<bool>{*paused, span};
+  set_.start_paused = *paused;
+  start_paused_span_ = span;
   return Result<void>::ok();
 }
 
 Result<void> Configuration::set_crate_name(Context& ctx, const syntax::Lit& lit, Span span) {
-  if (crate_path_) return set_twice(span, "crate");
+  if (set_.crate_path) return set_twice(span, "crate");
   Result<syntax::Path> path = parse_path(ctx, lit, span, "crate");
   if (!path) return path.take_error();
-  crate_path_ = std::move(*path);
+  set_.crate_path = std::move(*path);
   return Result<void>::ok();
 }
 
 Result<void> Configuration::set_unhandled_panic(const syntax::Lit& lit, Span span) {
-  if (unhandled_panic_) return set_twice(span, "unhandled_panic");
+  if (set_.unhandled_panic) return set_twice(span, "unhandled_panic");
   Result<std::string> text = parse_string(lit, span, "unhandled_panic");
   if (!text) return text.take_error();
   const Choice<UnhandledPanic> behaviour = UnhandledPanic::from_str(*text);
   if (!behaviour) return Error::at(span, behaviour.message());
-  unhandled_panic_ = WithSpan<UnhandledPanic>{*behaviour, span};
+  set_.unhandled_panic = *behaviour;
+  unhandled_panic_span_ = span;
   return Result<void>::ok();
 }
 
 Result<FinalConfig> Configuration::build() const {
-  FinalConfig config;
-  config.flavor = flavor_.value_or(default_flavor_);
-  const bool current_thread = config.flavor == RuntimeFlavor::CurrentThread;
-  if (current_thread && worker_threads_) {
-    return Error::at(worker_threads_->span,
+  const bool current_thread = set_.flavor == RuntimeFlavor::CurrentThread;
+  if (current_thread && set_.worker_threads) {
+    return Error::at(worker_threads_span_,
                      with_macro_name(msg::kWorkerThreadsNeedMultiThread, macro_name()));
   }
   if (!current_thread && !multi_thread_available_) {
     // The rule holds whether or not `worker_threads` was given.
-    return Error::at(kCallSite, std::string(flavor_ ? msg::kMultiThreadUnavailable
-                                                    : msg::kDefaultFlavorUnavailable));
+    return Error::at(kCallSite, std::string(flavor_set_ ? msg::kMultiThreadUnavailable
+                                                        : msg::kDefaultFlavorUnavailable));
   }
-  if (worker_threads_) config.worker_threads = worker_threads_->value;
-  if (start_paused_) {
-    if (!current_thread) {
-      return Error::at(start_paused_->span,
-                       with_macro_name(msg::kStartPausedNeedsCurrentThread, macro_name()));
-    }
-    config.start_paused = start_paused_->value;
+  if (set_.start_paused && !current_thread) {
+    return Error::at(start_paused_span_,
+                     with_macro_name(msg::kStartPausedNeedsCurrentThread, macro_name()));
   }
-  if (unhandled_panic_) {
-    if (!current_thread) {
-      return Error::at(unhandled_panic_->span,
-                       with_macro_name(msg::kUnhandledPanicNeedsCurrentThread, macro_name()));
-    }
-    config.unhandled_panic = unhandled_panic_->value;
+  if (set_.unhandled_panic && !current_thread) {
+    return Error::at(unhandled_panic_span_,
+                     with_macro_name(msg::kUnhandledPanicNeedsCurrentThread, macro_name()));
   }
-  config.crate_path = crate_path_;
-  return config;
+  return set_;
 }
 
 Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta>&& args,

@@ -32,9 +32,9 @@ struct FinalConfig {
 class Configuration {
  public:
   Configuration(bool test_mode, bool multi_thread_available)
-      : multi_thread_available_(multi_thread_available),
-        default_flavor_(test_mode ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread),
-        test_mode_(test_mode) {}
+      : multi_thread_available_(multi_thread_available), test_mode_(test_mode) {
+    set_.flavor = test_mode ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread;
+  }
 
   // "quarn::test" or "quarn::main": the attribute as users know it, never `main_rt`.
   std::string_view macro_name() const { return test_mode_ ? "quarn::test" : "quarn::main"; }
@@ -51,20 +51,15 @@ class Configuration {
   Result<FinalConfig> build() const;
 
  private:
-  template <class T>
-  struct WithSpan {
-    T value;
-    Span span;
-  };
-
   bool multi_thread_available_;
-  RuntimeFlavor default_flavor_;
-  std::optional<RuntimeFlavor> flavor_;
-  std::optional<WithSpan<uint64_t>> worker_threads_;
-  std::optional<WithSpan<bool>> start_paused_;
   bool test_mode_;
-  std::optional<syntax::Path> crate_path_;
-  std::optional<WithSpan<UnhandledPanic>> unhandled_panic_;
+  bool flavor_set_ = false;
+  // The options as set so far, the default flavor until one is set; build() checks them.
+  FinalConfig set_;
+  // Where the literals of the options stand, for the errors of the rules between options.
+  Span worker_threads_span_ = kCallSite;
+  Span start_paused_span_ = kCallSite;
+  Span unhandled_panic_span_ = kCallSite;
 };
 
 // Checks that `item` is `async`, then feeds `args` to a Configuration in order; the first

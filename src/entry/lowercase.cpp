@@ -38,24 +38,6 @@ bool is_cased(char32_t c) {
   return false;
 }
 
-void append_code_point(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string to_lowercase(std::string_view text) {
@@ -69,12 +51,12 @@ std::string to_lowercase(std::string_view text) {
     pos += c.size;
     if (c.value == kCapitalIWithDot) {
       out += 'i';
-      append_code_point(out, kCombiningDotAbove);
+      lexing::append_utf8(out, kCombiningDotAbove);
     } else if (c.value == kCapitalSigma && is_cased(previous) &&
                !is_cased(lexing::code_point_at(text, pos).value)) {
-      append_code_point(out, kSmallFinalSigma);
+      lexing::append_utf8(out, kSmallFinalSigma);
     } else {
-      append_code_point(out, lower_of(c.value));
+      lexing::append_utf8(out, lower_of(c.value));
     }
     previous = c.value;
   }

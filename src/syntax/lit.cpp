@@ -2,10 +2,11 @@
 #include "syntax/lit.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "token/lex_text.h"
 
 namespace quarn::syntax {
 
@@ -32,24 +33,6 @@ int hex_digit_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool is_escape_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // `\u{1F600}` from after the `u`: one to six hex digits, `_` after the first, a scalar value.
@@ -68,7 +51,7 @@ bool unescape_unicode(std::string_view body, size_t& pos, std::string& out) {
   if (pos >= body.size() || digits == 0) return false;
   ++pos;
   if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  append_utf8(out, value);
+  lexing::append_utf8(out, value);
   return true;
 }
 
@@ -116,24 +99,23 @@ bool unescape_one(std::string_view body, size_t& pos, const QuoteRules& rules, s
 
 bool is_utf8_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// The text between the quotes with its escapes resolved; nothing when one is malformed.
-std::optional<std::string> unescape(std::string_view body, const QuoteRules& rules) {
-  std::string out;
+// The text between the quotes with its escapes resolved into `out`; false when one is
+// malformed.
+bool unescape(std::string_view body, const QuoteRules& rules, std::string& out) {
   size_t chars = 0;
   size_t pos = 0;
   while (pos < body.size()) {
     const bool continuation = body[pos] == '\\' && pos + 1 < body.size() && body[pos + 1] == '\n';
     if (body[pos] == '\\') {
       ++pos;
-      if (!unescape_one(body, pos, rules, out)) return std::nullopt;
+      if (!unescape_one(body, pos, rules, out)) return false;
     } else {
       out += body[pos++];
     }
     if (!continuation) ++chars;
     while (pos < body.size() && !is_utf8_lead(body[pos])) out += body[pos++];
   }
-  if (rules.one_char && chars != 1) return std::nullopt;
-  return out;
+  return !rules.one_char || chars == 1;
 }
 
 // Where the quoted part that opens at `open` closes: the index of the closing quote.
@@ -353,10 +335,10 @@ void Lit::read_quoted(LitKind kind, std::string_view text, size_t at) {
   if (kind == LitKind::CStr) rules = &kCStrRules;
   if (kind == LitKind::Char) rules = &kCharRules;
   if (kind == LitKind::Byte) rules = &kByteRules;
-  std::optional<std::string> value = unescape(text.substr(at + 1, end - at - 1), *rules);
-  if (!value) return;
+  std::string value;
+  if (!unescape(text.substr(at + 1, end - at - 1), *rules, value)) return;
   kind_ = kind;
-  value_ = std::move(*value);
+  value_ = std::move(value);
   suffix_ = text.substr(end + 1);
 }
 

@@ -19,6 +19,9 @@ struct CodePoint {
 // The code point starting at byte `pos` of `text`, which must be valid UTF-8.
 CodePoint code_point_at(std::string_view text, size_t pos);
 
+// Appends code point `c` (a scalar value) encoded as UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 // The byte offset of the first malformed UTF-8 sequence, or npos when `text` is valid.
 size_t first_invalid_utf8(std::string_view text);
 
