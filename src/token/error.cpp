@@ -1,8 +1,6 @@
 // Error records and their compile-error tokens.
 #include "token/error.h"
 
-template class std::vector<quarn::Error::Message>;
-
 namespace quarn {
 
 Error Error::at(Span span, std::string text) { return over(span, span, std::move(text)); }

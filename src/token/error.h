@@ -51,13 +51,6 @@ class Error {
   std::vector<Message> messages_;  // never empty outside Result<void>
 };
 
-}  // namespace quarn
-
-// Compiled once, in error.cpp, as the streams are in token.cpp.
-extern template class std::vector<quarn::Error::Message>;
-
-namespace quarn {
-
 // A T or an Error. No default constructor, so `return {};` cannot pass for success.
 // A tagged union rather than two std::optionals: every reader returns one, so each T it
 // holds should cost a few small functions, not two sets of optional machinery.
