@@ -71,4 +71,10 @@ Result<std::vector<Attribute>> read_inner_attributes(Cursor& in) {
   return read_attributes(in, true);
 }
 
+Result<void> skip_outer_attributes(Cursor& in) {
+  Result<std::vector<Attribute>> attrs = read_outer_attributes(in);
+  if (!attrs) return attrs.take_error();
+  return Result<void>::ok();
+}
+
 }  // namespace quarn::syntax

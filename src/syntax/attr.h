@@ -33,4 +33,9 @@ bool peek_inner_attribute(const Cursor& in);
 Result<std::vector<Attribute>> read_outer_attributes(Cursor& in);
 Result<std::vector<Attribute>> read_inner_attributes(Cursor& in);
 
+// The outer attributes in front of an expression, a field, a parameter or a generic
+// parameter: read, so a malformed one is refused, then dropped, as the caller keeps at most
+// their trees.
+Result<void> skip_outer_attributes(Cursor& in);
+
 }  // namespace quarn::syntax

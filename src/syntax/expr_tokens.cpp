@@ -1,10 +1,6 @@
 // The expression keywords and the attributes in front of expressions.
 #include "syntax/expr_tokens.h"
 
-#include <vector>
-
-#include "syntax/attr.h"
-
 namespace quarn::syntax {
 
 bool is_expression_keyword(const TokenTree& tree) {
@@ -17,12 +13,6 @@ bool is_expression_keyword(const TokenTree& tree) {
     if (tree.text == keyword) return true;
   }
   return false;
-}
-
-Result<void> skip_outer_attributes(Cursor& in) {
-  Result<std::vector<Attribute>> attrs = read_outer_attributes(in);
-  if (!attrs) return attrs.take_error();
-  return Result<void>::ok();
 }
 
 }  // namespace quarn::syntax

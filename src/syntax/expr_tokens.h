@@ -36,8 +36,4 @@ inline bool at_raw_marker(const Cursor& in) {
   return marker != nullptr && (marker->is_ident("const") || marker->is_ident("mut"));
 }
 
-// The outer attributes in front of an expression, a field or a closure parameter: read, so
-// a malformed one is refused, then dropped, as they do not decide where anything ends.
-Result<void> skip_outer_attributes(Cursor& in);
-
 }  // namespace quarn::syntax

@@ -67,7 +67,7 @@ Result<void> skip_const_param(Cursor& in) {
 }
 
 Result<void> skip_generic_param(Cursor& in) {
-  if (Result<std::vector<Attribute>> attrs = read_outer_attributes(in); !attrs) {
+  if (Result<void> attrs = skip_outer_attributes(in); !attrs) {
     return attrs.take_error();
   }
   Lookahead look(in);

@@ -368,9 +368,7 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
   Cursor& fields = group.inside;
   while (!fields.at_end()) {
     const Cursor start = fields;
-    if (Result<std::vector<Attribute>> read = read_outer_attributes(fields); !read) {
-      return read.take_error();
-    }
+    if (Result<void> attrs = skip_outer_attributes(fields); !attrs) return attrs.take_error();
     TokenStream attrs = fields.since(start);
     if (peek_dots(fields) == "..") {
       pat.rest = std::move(attrs);

@@ -185,6 +185,13 @@ Result<void> skip_fn_sugar(Cursor& in) {
 
 }  // namespace
 
+Path::Path() = default;
+Path::Path(const Path& other) = default;
+Path::Path(Path&& other) noexcept = default;
+Path& Path::operator=(const Path& other) = default;
+Path& Path::operator=(Path&& other) noexcept = default;
+Path::~Path() = default;
+
 bool Path::is_ident() const {
   return qself.empty() && segments.size() == 1 && segments.front().colons.empty() &&
          !segments.front().has_args();

@@ -26,6 +26,15 @@ struct PathSegment {
 };
 
 struct Path {
+  // Defined in path.cpp, so the vector of segments is compiled there alone: paths are in
+  // attributes, visibilities and options, and every reader of those moves and drops them.
+  Path();
+  Path(const Path& other);
+  Path(Path&& other) noexcept;
+  Path& operator=(const Path& other);
+  Path& operator=(Path&& other) noexcept;
+  ~Path();
+
   // `<T as Trait>`, `<[u8]>` before the segments of a qualified path; empty otherwise.
   TokenStream qself;
   std::vector<PathSegment> segments;  // never empty

@@ -69,7 +69,7 @@ Result<FnParam> read_param_body(Cursor& in, bool first) {
 // One parameter with its attributes.
 Result<FnParam> read_param(Cursor& in, bool first) {
   const Cursor start = in;
-  if (Result<std::vector<Attribute>> attrs = read_outer_attributes(in); !attrs) {
+  if (Result<void> attrs = skip_outer_attributes(in); !attrs) {
     return attrs.take_error();
   }
   Result<FnParam> param = read_param_body(in, first);

@@ -37,7 +37,7 @@ void eat_param_name(Cursor& in) {
 // `(u8, name: &str, #[attr] _: u8, ...)`: each with attributes; the variadic `...` only last.
 Result<void> skip_bare_fn_params(Cursor& parens) {
   while (!parens.at_end()) {
-    if (Result<std::vector<Attribute>> attrs = read_outer_attributes(parens); !attrs) {
+    if (Result<void> attrs = skip_outer_attributes(parens); !attrs) {
       return attrs.take_error();
     }
     if (eat_punct(parens, "...")) return expect_end(parens);

@@ -3,6 +3,13 @@
 
 namespace quarn {
 
+Error::Error() = default;
+Error::Error(const Error& other) = default;
+Error::Error(Error&& other) noexcept = default;
+Error& Error::operator=(const Error& other) = default;
+Error& Error::operator=(Error&& other) noexcept = default;
+Error::~Error() = default;
+
 Error Error::at(Span span, std::string text) { return over(span, span, std::move(text)); }
 
 Error Error::over(Span start, Span end, std::string text) {

@@ -25,6 +25,14 @@ class Error {
     std::string text;
   };
 
+  // Defined in error.cpp, so the vector of messages is compiled there alone: every reader
+  // moves and drops errors.
+  Error(const Error& other);
+  Error(Error&& other) noexcept;
+  Error& operator=(const Error& other);
+  Error& operator=(Error&& other) noexcept;
+  ~Error();
+
   static Error at(Span span, std::string text);
   static Error over(Span start, Span end, std::string text);
   // Start at the first tree, end at the last; the call site if there is none.
@@ -45,7 +53,7 @@ class Error {
  private:
   friend class Result<void>;
 
-  Error() = default;  // only a successful Result<void> holds one
+  Error();  // only a successful Result<void> holds one
   explicit Error(Message first) { messages_.push_back(std::move(first)); }
 
   std::vector<Message> messages_;  // never empty outside Result<void>
