@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test and check of the repository and prints each runner's summary:
-# formatting (rustfmt, clang-format), clippy, the cargo workspace's tests (end-to-end tests
-# on the companion runtime, doc tests), the runtime's rt-only build, the examples, the
-# compile-fail fixtures, the golden expansions and the C++ unit tests (also under valgrind);
-# and the robustness lane: the unit and robustness tests under ASan and UBSan (clang, with the
-# fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs long ones), the
-# concurrency test under ThreadSanitizer, and input 100,000 groups deep through rustc.
+# formatting (rustfmt, clang-format), the whole C++ core compiling as one unity translation
+# unit (and its compile-cost table listing every source), clippy, the cargo workspace's
+# tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build,
+# the examples, the compile-fail fixtures, the golden expansions and the C++ unit tests
+# (also under valgrind); and the robustness lane: the unit and robustness tests under ASan
+# and UBSan (clang, with the fuzz targets), a short run of every fuzz target
+# (tests/fuzz/run.sh runs long ones), the concurrency test under ThreadSanitizer, and input
+# 100,000 groups deep through rustc.
 #
 #   scripts/test.sh            everything; exits non-zero when anything failed
 #
@@ -63,6 +65,7 @@ lint_lane() {
   results="$logs/lint.results"
   step "rustfmt" cargo fmt --all --check
   step "clang-format" clang_format_check
+  step "core as one unit" scripts/check-unity.sh
 }
 
 cargo_lane() {
