@@ -5,8 +5,6 @@
 
 #include "token/internal_error.h"
 
-template class std::vector<quarn::TokenTree>;
-
 namespace quarn {
 
 const TokenStream& Context::contents(const TokenTree& group) {

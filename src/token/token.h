@@ -75,13 +75,6 @@ struct TokenTree {
 
 using TokenStream = std::vector<TokenTree>;
 
-}  // namespace quarn
-
-// Every file of the core uses streams; their member functions are compiled once, in
-// token.cpp, rather than again in each unity translation unit of the build.
-extern template class std::vector<quarn::TokenTree>;
-
-namespace quarn {
 
 // Where a walk over nested groups stands in one of them. The walks keep a stack of these
 // instead of recursing, so no nesting depth grows the call stack; they all share this one
