@@ -75,7 +75,6 @@ struct TokenTree {
 
 using TokenStream = std::vector<TokenTree>;
 
-
 // Where a walk over nested groups stands in one of them. The walks keep a stack of these
 // instead of recursing, so no nesting depth grows the call stack; they all share this one
 // type so that the core carries a single kind of such stack.
