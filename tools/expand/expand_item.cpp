@@ -42,7 +42,7 @@ ItemExpansion expand_item(Context& ctx, const SpanTable& spans, EntryItem item) 
   ItemExpansion result;
   std::string panic;
   try {
-    Expansion expansion = expand(ctx, item.which, std::move(item.args), std::move(item.item));
+    Expansion expansion = expand(ctx, item.which, item.args, std::move(item.item));
     if (expansion.panicked()) {
       panic = std::move(expansion.panic);
     } else {
