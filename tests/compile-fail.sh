@@ -58,13 +58,4 @@ $(cat "$out/diff")"
   return 1
 }
 
-passed=0
-failed=0
-for name in "${names[@]}"; do
-  if check "$name"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-done
-
-mode=checked
-((bless)) && mode=blessed
-echo "compile-fail: $passed $mode, $failed failed (of ${#names[@]} fixtures)"
-((failed == 0))
+check_all compile-fail "${names[@]}"

@@ -76,3 +76,16 @@ prepare_runtimes() {
     build_runtime "$(directive "$fixtures/$name.rs" quarn-features default)"
   done
 }
+
+# Runs the caller's `check NAME` on every fixture named and prints the summary line;
+# fails when any fixture failed. `bless` is the caller's.
+check_all() {
+  local label=$1 passed=0 failed=0 name mode=checked
+  shift
+  for name in "$@"; do
+    if check "$name"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  done
+  ((bless)) && mode=blessed
+  echo "$label: $passed $mode, $failed failed (of $# fixtures)"
+  ((failed == 0))
+}
