@@ -13,11 +13,14 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Child, Command};
 
-/// More units than this save less time than parsing the headers once more costs.
-const MAX_UNITS: usize = 4;
+/// Each unit parses the standard headers again (about half a second of CPU); past this many
+/// units the costliest sources alone set the build's time, and more units only burn CPU.
+const MAX_UNITS: usize = 8;
 
-/// `-O1` and above take longer to compile than the whole expansion ever takes to run; the
-/// core's speed matters little next to the compiler's bridge.
+/// `-O0` builds fastest (`-O2` took three times as long, `-Og` as long in units but longer
+/// as one), and the core's speed matters little next to the compiler's bridge. Its larger
+/// frames still fit: the readers at their depth limit take about 3 MiB of stack, within the
+/// half of rustc's 8 MiB main thread the core allows itself.
 const FLAGS: [&str; 6] = [
     "-std=c++20",
     "-fPIC",
