@@ -8,7 +8,7 @@
 #   scripts/compile-costs.sh           rewrite the table
 #   scripts/compile-costs.sh --check   exit non-zero when the table lists other sources than src/
 #
-# CXX (default c++) and QUARN_COST_RUNS (default 5) choose the compiler and the runs.
+# CXX (default c++) and QUARN_COST_RUNS (default 7) choose the compiler and the runs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,21 +27,29 @@ if [[ ${1:-} == --check ]]; then
 fi
 
 cxx=${CXX:-c++}
-runs=${QUARN_COST_RUNS:-5}
+runs=${QUARN_COST_RUNS:-7}
 # The flags of build.rs.
 flags=(-std=c++20 -fPIC -O0 -DNDEBUG -fvisibility=hidden -c -I "$root/src")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# least_cpu FILE: the least CPU milliseconds of compiling FILE over the runs.
-least_cpu() {
-  local best=999999 run ms
+# cpu FILE: the CPU milliseconds of compiling FILE once.
+cpu() {
+  /usr/bin/time -f '%U %S' -o "$scratch/time" "$cxx" "${flags[@]}" "$1" -o "$scratch/out.o"
+  awk '{ printf "%d", ($1 + $2) * 1000 }' "$scratch/time"
+}
+
+# own_cost: the least time of the source less the least time of its headers, the two
+# compiled by turns so that a change in the machine's load strikes both alike.
+own_cost() {
+  local run source_ms header_ms best_source=999999 best_headers=999999
   for ((run = 0; run < runs; run++)); do
-    /usr/bin/time -f '%U %S' -o "$scratch/time" "$cxx" "${flags[@]}" "$1" -o "$scratch/out.o"
-    ms=$(awk '{ printf "%d", ($1 + $2) * 1000 }' "$scratch/time")
-    ((ms < best)) && best=$ms
+    source_ms=$(cpu "$scratch/source.cpp")
+    header_ms=$(cpu "$scratch/headers.cpp")
+    ((source_ms < best_source)) && best_source=$source_ms
+    ((header_ms < best_headers)) && best_headers=$header_ms
   done
-  echo "$best"
+  echo $((best_source - best_headers))
 }
 
 {
@@ -50,7 +58,7 @@ least_cpu() {
     grep -E '^#include' "$source" > "$scratch/headers.cpp"
     cp "$source" "$scratch/source.cpp"
     # Relative includes of the source resolve against src/, as in a unit.
-    cost=$(($(least_cpu "$scratch/source.cpp") - $(least_cpu "$scratch/headers.cpp")))
+    cost=$(own_cost)
     echo "$((cost < 10 ? 10 : cost)) $source"
   done
 } > "$scratch/table"
