@@ -35,19 +35,19 @@ std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body) {
     statements.push_back(std::move(current));
     current.clear();
   };
-  std::vector<WalkLevel> pending{body};
+  WalkStack pending(body);
   while (!pending.empty()) {
-    if (pending.back().done()) {
-      pending.pop_back();
+    if (pending.top().done()) {
+      pending.pop();
       continue;
     }
-    const TokenTree& tree = pending.back().take();
+    const TokenTree& tree = pending.top().take();
     if (tree.is_punct(';')) {
       end_statement(tree);
     } else if (opens_with_semicolon(ctx, tree)) {
       const TokenStream& inside = ctx.contents(tree);
       end_statement(inside.front());
-      pending.push_back(WalkLevel{&inside, 1});
+      pending.push(WalkLevel{&inside, 1});
     } else {
       current.push_back(tree);
     }

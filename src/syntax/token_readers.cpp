@@ -1,8 +1,6 @@
 // The shared token readers.
 #include "syntax/token_readers.h"
 
-#include <vector>
-
 #include "syntax/messages.h"
 
 namespace quarn::syntax {
@@ -34,16 +32,16 @@ const TokenTree& innermost_single(Context& ctx, const TokenTree& tree) {
 // null when they hold nothing at all. Explicit stack: any nesting costs no recursion.
 const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
   if (!tree.is_group(Delimiter::None)) return &tree;
-  std::vector<WalkLevel> stack{WalkLevel{&ctx.contents(tree), 0}};
+  WalkStack stack(WalkLevel{&ctx.contents(tree), 0});
   while (!stack.empty()) {
-    WalkLevel& level = stack.back();
+    WalkLevel& level = stack.top();
     if (level.done()) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     const TokenTree& next = level.take();
     if (!next.is_group(Delimiter::None)) return &next;
-    stack.push_back(WalkLevel{&ctx.contents(next), 0});
+    stack.push(WalkLevel{&ctx.contents(next), 0});
   }
   return nullptr;
 }

@@ -104,6 +104,13 @@ uint32_t Context::store(TokenStream content) {
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 
+WalkStack::WalkStack(WalkLevel bottom) { levels_.push_back(bottom); }
+WalkStack::~WalkStack() = default;
+bool WalkStack::empty() const { return levels_.empty(); }
+WalkLevel& WalkStack::top() { return levels_.back(); }
+void WalkStack::push(WalkLevel level) { levels_.push_back(level); }
+void WalkStack::pop() { levels_.pop_back(); }
+
 void append(TokenStream& out, const TokenStream& trees) {
   out.insert(out.end(), trees.begin(), trees.end());
 }

@@ -75,15 +75,33 @@ struct TokenTree {
 
 using TokenStream = std::vector<TokenTree>;
 
-// Where a walk over nested groups stands in one of them. The walks keep a stack of these
-// instead of recursing, so no nesting depth grows the call stack; they all share this one
-// type so that the core carries a single kind of such stack.
+// Where a walk over nested groups stands in one of them.
 struct WalkLevel {
   const TokenStream* trees;
   size_t next;  // the index of the next tree to visit
 
   bool done() const { return next == trees->size(); }
   const TokenTree& take() { return (*trees)[next++]; }
+};
+
+// The levels of a walk over nested groups, innermost on top: the walks keep one instead of
+// recursing, so no nesting depth grows the call stack. Its members live in token.cpp, so the
+// vector behind every walk is compiled there alone.
+class WalkStack {
+ public:
+  explicit WalkStack(WalkLevel bottom);
+  WalkStack(const WalkStack&) = delete;
+  WalkStack& operator=(const WalkStack&) = delete;
+  ~WalkStack();
+
+  bool empty() const;
+  // Precondition: !empty(). Valid until the next push.
+  WalkLevel& top();
+  void push(WalkLevel level);
+  void pop();
+
+ private:
+  std::vector<WalkLevel> levels_;
 };
 
 // Reads one host group's level into trees; `host` and `handle` are the host's.

@@ -107,11 +107,11 @@ bool HostGroupSource::fetch(uint32_t handle, TokenStream& out) {
 
 void encode_stream(Context& ctx, const TokenStream& trees, std::vector<QuarnWireOut>& records,
                    std::string& pool) {
-  std::vector<WalkLevel> stack{{&trees, 0}};
+  WalkStack stack(WalkLevel{&trees, 0});
   while (!stack.empty()) {
-    WalkLevel& level = stack.back();
+    WalkLevel& level = stack.top();
     if (level.done()) {
-      stack.pop_back();
+      stack.pop();
       if (!stack.empty()) records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0});
       continue;
     }
@@ -122,7 +122,7 @@ void encode_stream(Context& ctx, const TokenStream& trees, std::vector<QuarnWire
       records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, tree.span, 0, 0, tree.handle});
     } else {
       records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, tree.span, 0, 0, 0});
-      stack.push_back(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
+      stack.push(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
     }
   }
 }
