@@ -15,7 +15,7 @@ use std::process::{Child, Command};
 
 /// Each unit parses the standard headers again (about half a second of CPU); past this many
 /// units the costliest sources alone set the build's time, and more units only burn CPU.
-const MAX_UNITS: usize = 8;
+const MAX_UNITS: usize = 12;
 
 /// `-O0` builds fastest (`-O2` took three times as long, `-Og` as long in units but longer
 /// as one), and the core's speed matters little next to the compiler's bridge. Its larger
