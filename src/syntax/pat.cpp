@@ -80,11 +80,13 @@ bool is_bare_name(const Pat& pat) {
   return pat.kind == PatKind::Ident && !pat.ref_kw && !pat.mut_kw && !pat.at;
 }
 
-// The trees of a pattern that can be a range's lower bound or a path: a literal, a path, or
-// a bare name (which a longer pattern reads as a path).
+// A pattern that can be a range's lower bound or a path: a literal, a path, or a bare name
+// (which a longer pattern reads as a path).
 bool is_bound(const Pat& pat) {
   return pat.kind == PatKind::Literal || pat.kind == PatKind::Path || is_bare_name(pat);
 }
+
+// The trees of a pattern that is_bound.
 TokenStream bound_trees(const Pat& pat) {
   return pat.kind == PatKind::Ident ? TokenStream{pat.name} : pat.tokens;
 }
