@@ -44,17 +44,13 @@ Result<Meta> read_written_meta(Cursor& in) {
   return meta;
 }
 
-// `$m:meta`: an invisible group holding exactly one meta item. A group that a list or `=`
-// follows holds the path of the item instead (`$p:path = 1`).
-std::optional<Meta> eat_wrapped_meta(Cursor& in) {
-  if (in.at_end() || !in.peek().is_group(Delimiter::None)) return std::nullopt;
-  GroupCursor group = in.enter();
-  if (peek_list_group(group.after) || peek_punct(group.after, "=")) return std::nullopt;
-  Cursor inside = group.inside;
-  Result<Meta> meta = read_written_meta(inside);
-  if (!meta || !expect_end(inside)) return std::nullopt;
-  in = group.after;
-  return std::move(*meta);
+// `$m:meta`: an invisible group that may hold exactly one meta item. A group that a list or
+// `=` follows holds the path of the item instead (`$p:path = 1`).
+bool peek_meta_group(const Cursor& in) {
+  if (in.at_end() || !in.peek().is_group(Delimiter::None)) return false;
+  Cursor after = in;
+  after.bump();
+  return !peek_list_group(after) && !peek_punct(after, "=");
 }
 
 }  // namespace
@@ -67,7 +63,15 @@ void Meta::print(TokenStream& out) const {
 }
 
 Result<Meta> read_meta(Cursor& in) {
-  if (std::optional<Meta> wrapped = eat_wrapped_meta(in)) return std::move(*wrapped);
+  if (peek_meta_group(in)) {
+    GroupCursor group = in.enter();
+    Cursor inside = group.inside;
+    Result<Meta> wrapped = read_written_meta(inside);
+    if (wrapped && expect_end(inside)) {
+      in = group.after;
+      return wrapped;
+    }
+  }
   return read_written_meta(in);
 }
 

@@ -33,15 +33,15 @@ bool peek_receiver(const Cursor& in) {
 }
 
 // A receiver, the `: Type` of `self: Box<Self>` (not after `&`) included.
-Result<std::optional<Type>> read_receiver(Cursor& in) {
+Result<FnParam> read_receiver(Cursor& in) {
   const bool borrowed = eat_punct(in, "&");
   if (borrowed) eat_lifetime(in);
   eat_keyword(in, "mut");
   eat_keyword(in, "self");
-  if (borrowed || !eat_punct(in, ":")) return std::optional<Type>();
+  if (borrowed || !eat_punct(in, ":")) return FnParam{ParamKind::Receiver, {}, std::nullopt};
   Result<Type> ty = read_type(in);
   if (!ty) return ty.take_error();
-  return std::optional<Type>(std::move(*ty));
+  return FnParam{ParamKind::Receiver, {}, std::move(*ty)};
 }
 
 // `pattern: Type` or `pattern: ...`.
@@ -58,9 +58,7 @@ Result<FnParam> read_typed(Cursor& in) {
 Result<FnParam> read_param_body(Cursor& in, bool first) {
   if (peek_receiver(in)) {
     if (!first) return Error::at(in.peek().span, std::string(msg::kSelfNotFirst));
-    Result<std::optional<Type>> ty = read_receiver(in);
-    if (!ty) return ty.take_error();
-    return FnParam{ParamKind::Receiver, {}, std::move(*ty)};
+    return read_receiver(in);
   }
   if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, std::nullopt};
   return read_typed(in);
