@@ -27,7 +27,7 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
 // Cuts after every `;` of the body's top level. Groups are taken whole, unopened; only an
 // invisible group is looked into, for a leading `;`. The splices of such groups are kept on
 // an explicit stack, so no nesting depth grows the call stack.
-std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body) {
+std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   std::vector<TokenStream> statements;
   TokenStream current;
   auto end_statement = [&](const TokenTree& semicolon) {
@@ -46,6 +46,7 @@ std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body) {
       end_statement(tree);
     } else if (opens_with_semicolon(ctx, tree)) {
       const TokenStream& inside = ctx.contents(tree);
+      spliced = true;
       end_statement(inside.front());
       pending.push(WalkLevel{&inside, 1});
     } else {
@@ -59,6 +60,10 @@ std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body) {
 }  // namespace
 
 void Body::print(Context& ctx, TokenStream& out) const {
+  if (verbatim != nullptr) {
+    out.push_back(*verbatim);
+    return;
+  }
   TokenStream content;
   for (const TokenStream& statement : *statements) {
     append(content, statement);
@@ -83,12 +88,20 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   syntax::take_unwrapped(in);
   Result<std::vector<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
+  bool spliced = false;
   std::vector<TokenStream> statements =
-      cut_statements(ctx, WalkLevel{&body_trees, inside.position()});
+      cut_statements(ctx, WalkLevel{&body_trees, inside.position()}, spliced);
+  const bool verbatim = inner->empty() && !spliced;
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
-  return ItemFn{std::move(*outer), std::move(*visibility), std::move(*signature), brace,
-                std::move(*inner), std::move(statements)};
+  return ItemFn{std::move(*outer),
+                std::move(*visibility),
+                std::move(*signature),
+                brace,
+                std::move(*inner),
+                std::move(statements),
+                *body,
+                verbatim};
 }
 
 std::vector<const syntax::Attribute*> ItemFn::attrs() const {

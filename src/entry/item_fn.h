@@ -23,8 +23,12 @@ struct BraceSpans {
 struct Body {
   BraceSpans brace;
   const std::vector<TokenStream>* statements;
+  // The host's own body group when the statements are exactly its trees, else null.
+  const TokenTree* verbatim = nullptr;
 
-  // One brace group at the whole-body span holding every statement, in order.
+  // One brace group at the whole-body span holding every statement, in order. When the
+  // statements are the host's group unchanged, that group goes back by handle: the same
+  // trees, and its contents need not cross the seam again.
   void print(Context& ctx, TokenStream& out) const;
 };
 
@@ -38,6 +42,10 @@ class ItemFn {
   // The rest of the body cut after each top-level `;`: none is empty, and every one but the
   // last ends with `;`.
   std::vector<TokenStream> statements;
+  // The body group as the host gave it, and whether the statements are exactly its trees
+  // (no inner attribute lifted out, no invisible group opened for its `;`).
+  TokenTree body_group;
+  bool body_verbatim = false;
 
   // The whole of `item` as one function: a tree left after the body is "unexpected token".
   // Only the body's top level is read; the groups inside it are never entered.
@@ -45,7 +53,10 @@ class ItemFn {
 
   // The outer attributes, then the inner ones (still inner), in source order.
   std::vector<const syntax::Attribute*> attrs() const;
-  Body body() const { return Body{brace, &statements}; }
+  Body body() const {
+    const bool by_handle = body_verbatim && body_group.handle != kNoHandle;
+    return Body{brace, &statements, by_handle ? &body_group : nullptr};
+  }
 
   // Outer attributes, the inner ones lifted out as outer ones, `added_attributes`, the
   // visibility, the signature as it is now, and a brace group at the body's whole span

@@ -222,6 +222,35 @@ TEST(DriverTest, TheBodysGroupsAreNeverEntered) {
   EXPECT_EQ(shallow_fetches, 2u);
 }
 
+// Whether the body's braces leave the core as the host's own group (by handle), found by
+// the span of the item's last tree, the body.
+bool body_goes_back_by_handle(std::string_view item) {
+  Fixture fx(item);
+  MemoryHost host(fx.ctx());
+  const QuarnLevel args = host.encode_level({});
+  const QuarnLevel level = host.encode_level(fx.tokens());
+  const QuarnInput input{QUARN_MAIN, args, level, host.host(), MemoryHost::fetch_callback()};
+  QuarnResult* result = quarn_expand(&input);
+  EXPECT_NE(result, nullptr);
+  if (result == nullptr) return false;
+  QuarnOutput output{};
+  quarn_result_view(result, &output);
+  bool by_handle = false;
+  for (size_t i = 0; i < output.len; ++i) {
+    const QuarnWireOut& record = output.records[i];
+    by_handle |= record.kind == QUARN_OUT_GROUP_HOST && record.span == fx.tokens().back().span;
+  }
+  quarn_result_free(result);
+  return by_handle;
+}
+
+TEST(DriverTest, AnUnchangedBodyGoesBackByHandle) {
+  EXPECT_TRUE(body_goes_back_by_handle("async fn main() { let a = 1; a }"));
+  EXPECT_TRUE(body_goes_back_by_handle("async fn main() {}"));
+  // Lifting the inner attribute out changes the body's trees, so it is made anew.
+  EXPECT_FALSE(body_goes_back_by_handle("async fn main() { #![allow(unused)] a }"));
+}
+
 struct TestAttributeCase {
   std::string_view attribute;
   bool is_test;
