@@ -92,12 +92,12 @@ test_with_body!(block_fragment_body, {
 });
 
 // Statements and a tail expression handed over as fragments: each stands in the body as an
-// invisible group.
+// invisible group, which the compiler reads as a whole statement, so none needs a `;`.
 macro_rules! main_from_parts {
     ($vis:vis $name:ident -> $ty:ty { [$($statement:stmt;)*] $tail:expr }) => {
         #[quarn::main(flavor = "current_thread")]
         $vis async fn $name() -> $ty {
-            $($statement;)*
+            $($statement)*
             $tail
         }
     };

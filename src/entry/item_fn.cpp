@@ -24,9 +24,16 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
   return !inside.empty() && inside.front().is_punct(';');
 }
 
+// Whether `tree` ends a run of trees that go into a statement whole: a `;`, or an invisible
+// group, which may open with one.
+bool ends_run(const TokenTree& tree) {
+  return tree.is_punct(';') || tree.is_group(Delimiter::None);
+}
+
 // Cuts after every `;` of the body's top level. Groups are taken whole, unopened; only an
-// invisible group is looked into, for a leading `;`. The splices of such groups are kept on
-// an explicit stack, so no nesting depth grows the call stack.
+// invisible group is looked into, for a leading `;`. The trees between such stops are copied
+// as one run. The splices of invisible groups are kept on an explicit stack, so no nesting
+// depth grows the call stack.
 std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   std::vector<TokenStream> statements;
   TokenStream current;
@@ -37,18 +44,25 @@ std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spli
   };
   WalkStack pending(body);
   while (!pending.empty()) {
-    if (pending.top().done()) {
+    WalkLevel& level = pending.top();
+    const TokenTree* const first = level.trees->data() + level.next;
+    const TokenTree* const last = level.trees->data() + level.trees->size();
+    const TokenTree* stop = first;
+    while (stop != last && !ends_run(*stop)) ++stop;
+    append(current, first, stop);
+    level.next += static_cast<size_t>(stop - first);
+    if (stop == last) {
       pending.pop();
       continue;
     }
-    const TokenTree& tree = pending.top().take();
+    const TokenTree& tree = level.take();
     if (tree.is_punct(';')) {
       end_statement(tree);
     } else if (opens_with_semicolon(ctx, tree)) {
       const TokenStream& inside = ctx.contents(tree);
       spliced = true;
       end_statement(inside.front());
-      pending.push(WalkLevel{&inside, 1});
+      pending.push(WalkLevel{&inside, 1});  // `level` is not used after this
     } else {
       current.push_back(tree);
     }

@@ -112,7 +112,11 @@ void WalkStack::push(WalkLevel level) { levels_.push_back(level); }
 void WalkStack::pop() { levels_.pop_back(); }
 
 void append(TokenStream& out, const TokenStream& trees) {
-  out.insert(out.end(), trees.begin(), trees.end());
+  append(out, trees.data(), trees.data() + trees.size());
+}
+
+void append(TokenStream& out, const TokenTree* first, const TokenTree* last) {
+  out.insert(out.end(), first, last);
 }
 
 void push_path_sep(TokenStream& out, Span span) {

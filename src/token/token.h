@@ -156,5 +156,6 @@ void push_path_sep(TokenStream& out, Span span);
 // Appends `trees` to `out`. Every printer appends through this one function, so the range
 // insertion of std::vector is compiled once, not in every file that prints.
 void append(TokenStream& out, const TokenStream& trees);
+void append(TokenStream& out, const TokenTree* first, const TokenTree* last);
 
 }  // namespace quarn
