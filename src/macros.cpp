@@ -4,17 +4,17 @@
 #include <exception>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "entry/driver.h"
 #include "select/clean_pattern.h"
 #include "select/output_enum.h"
 #include "token/error.h"
 #include "token/internal_error.h"
+#include "token/vec.h"
 #include "token/wire_codec.h"
 
 struct QuarnResult {
-  std::vector<QuarnWireOut> records;
+  quarn::Vec<QuarnWireOut> records;
   std::string text;
   bool panicked = false;
 };
@@ -102,8 +102,7 @@ extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
   } catch (const quarn::InternalError& error) {
     return fail_with(result, error.what());
   } catch (const std::bad_alloc&) {
-    result->records.clear();
-    result->records.shrink_to_fit();
+    result->records = {};
     result->text.clear();
     result->text.shrink_to_fit();
     result->panicked = true;  // an empty message: the shell reports it as out of memory

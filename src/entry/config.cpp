@@ -161,7 +161,7 @@ Result<FinalConfig> Configuration::build() const {
   return set_;
 }
 
-Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta>&& args,
+Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
                                  bool test_mode, bool multi_thread_available) {
   if (!item.signature.is_async()) {
     return Error::at(item.signature.fn_kw.span, std::string(msg::kMissingAsync));

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "entry/item_fn.h"
 #include "entry/option_values.h"
@@ -15,6 +14,7 @@
 #include "syntax/path.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::entry {
 
@@ -64,7 +64,7 @@ class Configuration {
 
 // Checks that `item` is `async`, then feeds `args` to a Configuration in order; the first
 // error ends it. Of `item` only the `async` keyword and the `fn` keyword's span are read.
-Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, std::vector<syntax::Meta>&& args,
+Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
                                  bool test_mode, bool multi_thread_available);
 
 }  // namespace quarn::entry

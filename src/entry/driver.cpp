@@ -38,7 +38,7 @@ bool segment_is(const syntax::PathSegment& segment, std::string_view name) {
 
 // `core::prelude::*::test` or `std::prelude::*::test`; a leading `::` is not examined.
 bool is_prelude_test(const syntax::Path& path) {
-  const std::vector<syntax::PathSegment>& segments = path.segments;
+  const Vec<syntax::PathSegment>& segments = path.segments;
   if (segments.size() != 4) return false;
   if (!segment_is(segments[1], "prelude") || segments[2].has_args() ||
       !segment_is(segments[3], "test")) {
@@ -49,7 +49,7 @@ bool is_prelude_test(const syntax::Path& path) {
 
 Result<FinalConfig> read_config(Context& ctx, const TokenStream& args, const ItemFn& item,
                                 bool test_mode, bool multi_thread_available) {
-  Result<std::vector<syntax::Meta>> list = syntax::parse_meta_list(ctx, args);
+  Result<Vec<syntax::Meta>> list = syntax::parse_meta_list(ctx, args);
   if (!list) return list.take_error();
   return build_config(ctx, item, std::move(*list), test_mode, multi_thread_available);
 }

@@ -34,8 +34,8 @@ bool ends_run(const TokenTree& tree) {
 // invisible group is looked into, for a leading `;`. The trees between such stops are copied
 // as one run. The splices of invisible groups are kept on an explicit stack, so no nesting
 // depth grows the call stack.
-std::vector<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
-  std::vector<TokenStream> statements;
+Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
+  Vec<TokenStream> statements;
   TokenStream current;
   auto end_statement = [&](const TokenTree& semicolon) {
     current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
@@ -87,7 +87,7 @@ void Body::print(Context& ctx, TokenStream& out) const {
 
 Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   syntax::Cursor in(ctx, item);
-  Result<std::vector<syntax::Attribute>> outer = syntax::read_outer_attributes(in);
+  Result<Vec<syntax::Attribute>> outer = syntax::read_outer_attributes(in);
   if (!outer) return outer.take_error();
   Result<syntax::Visibility> visibility = syntax::read_visibility(in);
   if (!visibility) return visibility.take_error();
@@ -100,10 +100,10 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   const TokenStream& body_trees = ctx.contents(*body);
   syntax::Cursor inside(ctx, body_trees);
   syntax::take_unwrapped(in);
-  Result<std::vector<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
+  Result<Vec<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
   bool spliced = false;
-  std::vector<TokenStream> statements =
+  Vec<TokenStream> statements =
       cut_statements(ctx, WalkLevel{&body_trees, inside.position()}, spliced);
   const bool verbatim = inner->empty() && !spliced;
 
@@ -118,8 +118,8 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
                 verbatim};
 }
 
-std::vector<const syntax::Attribute*> ItemFn::attrs() const {
-  std::vector<const syntax::Attribute*> all;
+Vec<const syntax::Attribute*> ItemFn::attrs() const {
+  Vec<const syntax::Attribute*> all;
   all.reserve(outer_attributes.size() + inner_attributes.size());
   for (const syntax::Attribute& attr : outer_attributes) all.push_back(&attr);
   for (const syntax::Attribute& attr : inner_attributes) all.push_back(&attr);

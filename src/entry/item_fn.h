@@ -2,13 +2,12 @@
 // the body only as its top-level trees cut into statements, never parsed.
 #pragma once
 
-#include <vector>
-
 #include "syntax/attr.h"
 #include "syntax/signature.h"
 #include "syntax/vis.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::entry {
 
@@ -22,7 +21,7 @@ struct BraceSpans {
 // A printable view of the body; lives no longer than the ItemFn it came from.
 struct Body {
   BraceSpans brace;
-  const std::vector<TokenStream>* statements;
+  const Vec<TokenStream>* statements;
   // The host's own body group when the statements are exactly its trees, else null.
   const TokenTree* verbatim = nullptr;
 
@@ -34,14 +33,14 @@ struct Body {
 
 class ItemFn {
  public:
-  std::vector<syntax::Attribute> outer_attributes;
+  Vec<syntax::Attribute> outer_attributes;
   syntax::Visibility visibility = syntax::Visibility::inherited();
   syntax::Signature signature;  // callers may change it before printing (clear_async)
   BraceSpans brace;
-  std::vector<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
+  Vec<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
   // The rest of the body cut after each top-level `;`: none is empty, and every one but the
   // last ends with `;`.
-  std::vector<TokenStream> statements;
+  Vec<TokenStream> statements;
   // The body group as the host gave it, and whether the statements are exactly its trees
   // (no inner attribute lifted out, no invisible group opened for its `;`).
   TokenTree body_group;
@@ -52,7 +51,7 @@ class ItemFn {
   static Result<ItemFn> parse(Context& ctx, const TokenStream& item);
 
   // The outer attributes, then the inner ones (still inner), in source order.
-  std::vector<const syntax::Attribute*> attrs() const;
+  Vec<const syntax::Attribute*> attrs() const;
   Body body() const {
     const bool by_handle = body_verbatim && body_group.handle != kNoHandle;
     return Body{brace, &statements, by_handle ? &body_group : nullptr};

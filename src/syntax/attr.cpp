@@ -27,8 +27,8 @@ Result<Attribute> read_attribute(Cursor& in, bool inner) {
   return Attribute{pound, bang, bracket.group, std::move(*meta)};
 }
 
-Result<std::vector<Attribute>> read_attributes(Cursor& in, bool inner) {
-  std::vector<Attribute> attrs;
+Result<Vec<Attribute>> read_attributes(Cursor& in, bool inner) {
+  Vec<Attribute> attrs;
   while (inner ? peek_inner_attribute(in) : peek_outer_attribute(in)) {
     Result<Attribute> attr = read_attribute(in, inner);
     if (!attr) return attr.take_error();
@@ -63,16 +63,12 @@ bool peek_inner_attribute(const Cursor& in) {
          is_bracket(in.peek_ahead(2));
 }
 
-Result<std::vector<Attribute>> read_outer_attributes(Cursor& in) {
-  return read_attributes(in, false);
-}
+Result<Vec<Attribute>> read_outer_attributes(Cursor& in) { return read_attributes(in, false); }
 
-Result<std::vector<Attribute>> read_inner_attributes(Cursor& in) {
-  return read_attributes(in, true);
-}
+Result<Vec<Attribute>> read_inner_attributes(Cursor& in) { return read_attributes(in, true); }
 
 Result<void> skip_outer_attributes(Cursor& in) {
-  Result<std::vector<Attribute>> attrs = read_outer_attributes(in);
+  Result<Vec<Attribute>> attrs = read_outer_attributes(in);
   if (!attrs) return attrs.take_error();
   return Result<void>::ok();
 }

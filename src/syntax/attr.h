@@ -2,12 +2,12 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "syntax/cursor.h"
 #include "syntax/meta.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 
@@ -30,8 +30,8 @@ bool peek_inner_attribute(const Cursor& in);
 
 // Every attribute of the kind that follows, in order; none is an empty list. The brackets
 // must hold exactly one meta item.
-Result<std::vector<Attribute>> read_outer_attributes(Cursor& in);
-Result<std::vector<Attribute>> read_inner_attributes(Cursor& in);
+Result<Vec<Attribute>> read_outer_attributes(Cursor& in);
+Result<Vec<Attribute>> read_inner_attributes(Cursor& in);
 
 // The outer attributes in front of an expression, a field, a parameter or a generic
 // parameter: read, so a malformed one is refused, then dropped, as the caller keeps at most

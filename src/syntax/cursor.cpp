@@ -6,14 +6,13 @@
 namespace quarn::syntax {
 
 TokenStream Cursor::since(const Cursor& start) const {
-  const auto from = static_cast<TokenStream::difference_type>(start.pos_);
-  const auto to = static_cast<TokenStream::difference_type>(pos_);
+  const auto from = static_cast<ptrdiff_t>(start.pos_);
+  const auto to = static_cast<ptrdiff_t>(pos_);
   return TokenStream(trees_->begin() + from, trees_->begin() + to);
 }
 
 TokenStream Cursor::rest() const {
-  return TokenStream(trees_->begin() + static_cast<TokenStream::difference_type>(pos_),
-                     trees_->end());
+  return TokenStream(trees_->begin() + static_cast<ptrdiff_t>(pos_), trees_->end());
 }
 
 Error Cursor::error(std::string_view text) const {

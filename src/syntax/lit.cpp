@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "token/lex_text.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 
@@ -135,7 +135,7 @@ size_t closing_quote(std::string_view text, size_t open) {
 // nine decimal digits, least significant first.
 std::string to_decimal(std::string_view digits, uint32_t base) {
   constexpr uint32_t kLimb = 1000000000;
-  std::vector<uint32_t> limbs{0};
+  Vec<uint32_t> limbs{0};
   for (char c : digits) {
     uint64_t carry = static_cast<uint64_t>(hex_digit_value(c));
     for (uint32_t& limb : limbs) {

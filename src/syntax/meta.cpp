@@ -75,8 +75,8 @@ Result<Meta> read_meta(Cursor& in) {
   return read_written_meta(in);
 }
 
-Result<std::vector<Meta>> read_meta_list(Cursor& in) {
-  std::vector<Meta> list;
+Result<Vec<Meta>> read_meta_list(Cursor& in) {
+  Vec<Meta> list;
   while (!in.at_end()) {
     Result<Meta> meta = read_meta(in);
     if (!meta) return meta.take_error();
@@ -87,7 +87,7 @@ Result<std::vector<Meta>> read_meta_list(Cursor& in) {
   return list;
 }
 
-Result<std::vector<Meta>> parse_meta_list(Context& ctx, const TokenStream& input) {
+Result<Vec<Meta>> parse_meta_list(Context& ctx, const TokenStream& input) {
   Cursor whole(ctx, input);
   return read_meta_list(whole);
 }

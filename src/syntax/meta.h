@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "syntax/cursor.h"
 #include "syntax/expr.h"
 #include "syntax/path.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 
@@ -38,9 +38,9 @@ Result<Meta> read_meta(Cursor& in);
 
 // The whole of `in` as meta items separated by commas, a trailing comma allowed; empty when
 // `in` is. After an item, anything but `,` is "expected `,`".
-Result<std::vector<Meta>> read_meta_list(Cursor& in);
+Result<Vec<Meta>> read_meta_list(Cursor& in);
 
 // read_meta_list over a whole input: errors at its end point at the call site.
-Result<std::vector<Meta>> parse_meta_list(Context& ctx, const TokenStream& input);
+Result<Vec<Meta>> parse_meta_list(Context& ctx, const TokenStream& input);
 
 }  // namespace quarn::syntax

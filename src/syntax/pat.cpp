@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "syntax/attr.h"
 #include "syntax/messages.h"
 #include "syntax/path.h"
 #include "syntax/token_readers.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "syntax/cursor.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 
@@ -49,16 +49,16 @@ struct Pat {
   TokenStream path;  // TupleStruct, Struct
   // Ident: the sub-pattern after `@`. Reference, Paren: the one inside. Or: the
   // alternatives. Tuple, TupleStruct, Slice: the elements.
-  std::vector<Pat> pats;
+  Vec<Pat> pats;
   // Or: the bars, `separators[i]` after `pats[i]`. Tuple, TupleStruct, Slice: the commas
   // after the elements; a trailing comma when there are as many as elements.
   TokenStream separators;
   // Or: set when the alternatives were read through an invisible group after `&` or `@`:
   // they print in parentheses with this span, so they still read as one pattern there.
   std::optional<Span> parenthesized;
-  std::vector<FieldPat> fields;  // Struct
-  TokenStream rest;              // Struct: attributes and `..`, when the fields end with it
-  TokenStream tokens;            // Wild to Box: the trees read
+  Vec<FieldPat> fields;  // Struct
+  TokenStream rest;      // Struct: attributes and `..`, when the fields end with it
+  TokenStream tokens;    // Wild to Box: the trees read
 
   // Re-emits the trees read, with their spans; groups are re-made with their delimiters and
   // spans around what their elements print. A pattern read through an invisible group

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "syntax/cursor.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 
@@ -37,7 +37,7 @@ struct Path {
 
   // `<T as Trait>`, `<[u8]>` before the segments of a qualified path; empty otherwise.
   TokenStream qself;
-  std::vector<PathSegment> segments;  // never empty
+  Vec<PathSegment> segments;  // never empty
 
   bool has_leading_colon() const { return qself.empty() && !segments.front().colons.empty(); }
   // `name`: no leading `::`, one segment, no arguments.

@@ -76,8 +76,8 @@ Result<FnParam> read_param(Cursor& in, bool first) {
 }
 
 // The parameters inside the parentheses, commas between them, a trailing one allowed.
-Result<std::vector<FnParam>> read_params(Cursor& in) {
-  std::vector<FnParam> params;
+Result<Vec<FnParam>> read_params(Cursor& in) {
+  Vec<FnParam> params;
   while (!in.at_end()) {
     if (!params.empty() && params.back().kind == ParamKind::Variadic) {
       return Error::at(params.back().tokens.front().span, std::string(msg::kVariadicNotLast));
@@ -108,7 +108,7 @@ Result<void> read_parens(Cursor& in, Signature& sig) {
   }
   GroupCursor parens = in.enter();
   Cursor inside = parens.inside;
-  Result<std::vector<FnParam>> params = read_params(inside);
+  Result<Vec<FnParam>> params = read_params(inside);
   if (!params) return params.take_error();
   sig.parens = parens.group;
   sig.params = std::move(*params);

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "syntax/cursor.h"
 #include "syntax/generics.h"
 #include "syntax/ty.h"
 #include "token/error.h"
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn::syntax {
 
@@ -48,7 +48,7 @@ class Signature {
   TokenTree name;  // raw names (`r#match`) too
   Generics generics;
   TokenTree parens;  // the parameter group as read
-  std::vector<FnParam> params;
+  Vec<FnParam> params;
   std::optional<ReturnType> output;
 
   bool is_async() const { return async_kw.has_value(); }

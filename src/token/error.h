@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn {
 
@@ -48,7 +48,7 @@ class Error {
   const std::string& text() const { return messages_.front().text; }
   Span start() const { return messages_.front().range.start; }
   Span end() const { return messages_.front().range.end; }
-  const std::vector<Message>& messages() const { return messages_; }
+  const Vec<Message>& messages() const { return messages_; }
 
  private:
   friend class Result<void>;
@@ -56,7 +56,7 @@ class Error {
   Error();  // only a successful Result<void> holds one
   explicit Error(Message first) { messages_.push_back(std::move(first)); }
 
-  std::vector<Message> messages_;  // never empty outside Result<void>
+  Vec<Message> messages_;  // never empty outside Result<void>
 };
 
 // A T or an Error. No default constructor, so `return {};` cannot pass for success.

@@ -4,12 +4,12 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "token/escape.h"
 #include "token/lex_literal.h"
 #include "token/lex_messages.h"
 #include "token/lex_text.h"
+#include "token/vec.h"
 
 namespace quarn {
 namespace lexing {
@@ -74,7 +74,7 @@ class Lexer {
   // The trees lexed so far. An open group stands as a group tree with its delimiter and its
   // opening span, its text the opening delimiter in the source, followed by what it holds.
   TokenStream trees_;
-  std::vector<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
 };
 
 Result<TokenStream> Lexer::run() {
@@ -223,7 +223,7 @@ Result<void> Lexer::close_group(char close) {
     return Error::at(close_span,
                      lex_msg::lex_fill(lex_msg::kUnexpectedClose, "{delimiter}", shown));
   }
-  const auto at = static_cast<TokenStream::difference_type>(open_.back());
+  const auto at = static_cast<ptrdiff_t>(open_.back());
   const TokenTree opened = trees_[open_.back()];
   if (closing_char(opened.delimiter()) != close) {
     return Error::at(close_span,
@@ -232,7 +232,7 @@ Result<void> Lexer::close_group(char close) {
   open_.pop_back();
   ++pos_;
   TokenStream inside(trees_.begin() + at + 1, trees_.end());
-  trees_.erase(trees_.begin() + at, trees_.end());
+  trees_.truncate(static_cast<size_t>(at));
   const auto open_at = static_cast<size_t>(opened.text.data() - src_.data());
   TokenTree group = ctx_.make_group(opened.delimiter(), std::move(inside), span(open_at, pos_));
   group.open = opened.open;

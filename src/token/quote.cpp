@@ -57,11 +57,11 @@ Quote& Quote::open(Delimiter delimiter) {
 
 Quote& Quote::close() {
   if (open_.empty()) throw InternalError("a template closes a group it never opened");
-  const auto at = static_cast<TokenStream::difference_type>(open_.back());
+  const auto at = static_cast<ptrdiff_t>(open_.back());
   open_.pop_back();
   const TokenTree opened = trees_[static_cast<size_t>(at)];
   TokenStream inside(trees_.begin() + at + 1, trees_.end());
-  trees_.erase(trees_.begin() + at, trees_.end());
+  trees_.truncate(static_cast<size_t>(at));
   trees_.push_back(ctx_.make_group(opened.delimiter(), std::move(inside), opened.span));
   return *this;
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "token/token.h"
+#include "token/vec.h"
 
 namespace quarn {
 
@@ -40,7 +40,7 @@ class Quote {
   // Everything written. An open group stands as a group tree with its delimiter and span but
   // no contents yet, followed by what it holds so far.
   TokenStream trees_;
-  std::vector<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
 };
 
 }  // namespace quarn

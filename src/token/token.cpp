@@ -116,7 +116,7 @@ void append(TokenStream& out, const TokenStream& trees) {
 }
 
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last) {
-  out.insert(out.end(), first, last);
+  out.append(first, last);
 }
 
 void push_path_sep(TokenStream& out, Span span) {

@@ -5,7 +5,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "token/vec.h"
 
 namespace quarn {
 
@@ -73,7 +74,7 @@ struct TokenTree {
   }
 };
 
-using TokenStream = std::vector<TokenTree>;
+using TokenStream = Vec<TokenTree>;
 
 // Where a walk over nested groups stands in one of them.
 struct WalkLevel {
@@ -101,7 +102,7 @@ class WalkStack {
   void pop();
 
  private:
-  std::vector<WalkLevel> levels_;
+  Vec<WalkLevel> levels_;
 };
 
 // Reads one host group's level into trees; `host` and `handle` are the host's.
@@ -147,14 +148,13 @@ class Context {
   GroupSource* source_;
   std::deque<TokenStream> streams_;
   std::deque<std::string> texts_;
-  std::vector<uint32_t> fetched_;  // host group handle -> index into streams_
+  Vec<uint32_t> fetched_;  // host group handle -> index into streams_
 };
 
 // Appends `::` as two puncts, the first joint, both at `span`.
 void push_path_sep(TokenStream& out, Span span);
 
-// Appends `trees` to `out`. Every printer appends through this one function, so the range
-// insertion of std::vector is compiled once, not in every file that prints.
+// Appends `trees` to `out`.
 void append(TokenStream& out, const TokenStream& trees);
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last);
 

@@ -52,7 +52,7 @@ uint32_t push_text(std::string& pool, std::string_view text) {
   return start;
 }
 
-void encode_leaf(const TokenTree& tree, std::vector<QuarnWireOut>& records, std::string& pool) {
+void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;
@@ -105,7 +105,7 @@ bool HostGroupSource::fetch(uint32_t handle, TokenStream& out) {
   return true;
 }
 
-void encode_stream(Context& ctx, const TokenStream& trees, std::vector<QuarnWireOut>& records,
+void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
                    std::string& pool) {
   WalkStack stack(WalkLevel{&trees, 0});
   while (!stack.empty()) {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "token/token.h"
+#include "token/vec.h"
 #include "token/wire.h"
 
 namespace quarn {
@@ -25,7 +25,7 @@ class HostGroupSource final : public GroupSource {
 };
 
 // Pre-order records of `trees`: host groups as handles, made groups opened and closed.
-void encode_stream(Context& ctx, const TokenStream& trees, std::vector<QuarnWireOut>& records,
+void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
                    std::string& pool);
 
 }  // namespace quarn

@@ -44,8 +44,7 @@ TEST_P(AttrTest, ReadsTheAttributesAndPrintsThemBack) {
   const AttrCase& c = GetParam();
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
-  Result<std::vector<Attribute>> attrs =
-      c.inner ? read_inner_attributes(in) : read_outer_attributes(in);
+  Result<Vec<Attribute>> attrs = c.inner ? read_inner_attributes(in) : read_outer_attributes(in);
   ASSERT_TRUE(attrs) << attrs.error().text() << " at `" << fx.text_of(attrs.error().start()) << "`";
   ASSERT_EQ(attrs->size(), c.count);
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
@@ -55,7 +54,7 @@ TEST_P(AttrTest, ReadsTheAttributesAndPrintsThemBack) {
   TokenStream out;
   for (const Attribute& attr : *attrs) attr.print(out);
   TokenStream read = fx.tokens();
-  read.resize(in.position());
+  read.truncate(in.position());
   EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(read));
 }
 
@@ -65,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Attribute, AttrTest, ::testing::ValuesIn(kAttributes),
 TEST(PrintOuter, AnInnerAttributeLosesItsBangOnly) {
   Fixture fx("#![allow(warnings)]");
   Cursor in(fx.ctx(), fx.tokens());
-  Result<std::vector<Attribute>> attrs = read_inner_attributes(in);
+  Result<Vec<Attribute>> attrs = read_inner_attributes(in);
   ASSERT_TRUE(attrs);
   TokenStream out;
   attrs->front().print_outer(out);
@@ -76,7 +75,7 @@ TEST(PrintOuter, AnInnerAttributeLosesItsBangOnly) {
 TEST(Parts, TheMetaPathAndTheSpansAround) {
   Fixture fx("#[quarn::test]");
   Cursor in(fx.ctx(), fx.tokens());
-  Result<std::vector<Attribute>> attrs = read_outer_attributes(in);
+  Result<Vec<Attribute>> attrs = read_outer_attributes(in);
   ASSERT_TRUE(attrs);
   const Attribute& attr = attrs->front();
   EXPECT_EQ(fx.text_of(attr.pound.span), "#");
@@ -107,7 +106,7 @@ TEST_P(AttrErrorTest, ReportsMessageAtToken) {
   const ErrorCase& c = GetParam();
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
-  Result<std::vector<Attribute>> attrs = read_outer_attributes(in);
+  Result<Vec<Attribute>> attrs = read_outer_attributes(in);
   ASSERT_FALSE(attrs) << "read without error: " << c.source;
   EXPECT_EQ(attrs.error().text(), c.message);
   EXPECT_EQ(fx.text_of(attrs.error().start()), c.points_at);
@@ -122,7 +121,7 @@ TEST(InvisibleGroup, AMetaItemInsideTheBracketsIsRead) {
   TokenStream input = fx.tokens();
   input.push_back(fx.ctx().make_group(Delimiter::Bracket, meta, kCallSite));
   Cursor in(fx.ctx(), input);
-  Result<std::vector<Attribute>> attrs = read_outer_attributes(in);
+  Result<Vec<Attribute>> attrs = read_outer_attributes(in);
   ASSERT_TRUE(attrs) << attrs.error().text();
   EXPECT_EQ(attrs->front().meta.kind, MetaKind::List);
 }

@@ -32,7 +32,7 @@ Result<FinalConfig> configure(Fixture& fx, std::string_view item, std::string_vi
                               Attribute attribute) {
   Result<ItemFn> fn = ItemFn::parse(fx.ctx(), fx.lex_more(item));
   if (!fn) return fn.take_error();
-  Result<std::vector<syntax::Meta>> list = syntax::parse_meta_list(fx.ctx(), fx.lex_more(args));
+  Result<Vec<syntax::Meta>> list = syntax::parse_meta_list(fx.ctx(), fx.lex_more(args));
   if (!list) return list.take_error();
   return build_config(fx.ctx(), *fn, std::move(*list), attribute.test_mode,
                       attribute.multi_thread_available);

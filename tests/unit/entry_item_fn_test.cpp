@@ -16,7 +16,7 @@ namespace {
 TokenStream statement_trees(const ItemFn& item) {
   TokenStream all;
   for (const TokenStream& statement : item.statements) {
-    all.insert(all.end(), statement.begin(), statement.end());
+    append(all, statement);
   }
   return all;
 }
@@ -82,7 +82,7 @@ TokenStream function_with_body(Fixture& fx, const std::vector<std::string_view>&
     if (invisible) {
       body.push_back(fx.ctx().make_group(Delimiter::None, std::move(trees), kCallSite));
     } else {
-      body.insert(body.end(), trees.begin(), trees.end());
+      append(body, trees);
     }
   }
   item.push_back(fx.ctx().make_group(Delimiter::Brace, std::move(body), kCallSite));
@@ -206,7 +206,7 @@ TEST(ItemFnTest, AttrsYieldOuterThenInnerStillInner) {
   Fixture fx("#[a] #[b] fn f() { #![c] x }");
   Result<ItemFn> item = ItemFn::parse(fx.ctx(), fx.tokens());
   ASSERT_TRUE(item) << item.error().text();
-  const std::vector<const syntax::Attribute*> attrs = item->attrs();
+  const Vec<const syntax::Attribute*> attrs = item->attrs();
   ASSERT_EQ(attrs.size(), 3u);
   std::vector<std::string> printed;
   for (const syntax::Attribute* attr : attrs) {

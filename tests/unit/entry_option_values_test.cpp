@@ -136,7 +136,7 @@ syntax::Lit lit_of(Fixture& fx, std::string_view source) {
   }
   const TokenStream tokens = fx.lex_more(source);
   EXPECT_EQ(tokens.size(), 1u) << source;
-  return syntax::Lit::of(tokens.at(0));
+  return syntax::Lit::of(tokens.size() == 1 ? tokens.front() : TokenTree{});
 }
 
 // The message a reader refuses a literal with.

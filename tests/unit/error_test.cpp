@@ -71,7 +71,9 @@ TEST(ErrorTest, MessageTravelsAsTheStringValue) {
     Fixture fx("");
     TokenStream out;
     Error::at(kCallSite, message).to_compile_error(fx.ctx(), out);
-    const TokenTree& literal = fx.ctx().contents(out.back()).at(0);
+    const TokenStream& inside = fx.ctx().contents(out.back());
+    ASSERT_FALSE(inside.empty());
+    const TokenTree& literal = inside.front();
     EXPECT_EQ(literal.literal_form(), LiteralForm::String);
     EXPECT_EQ(literal.text, message);
   }

@@ -46,7 +46,7 @@ TEST_P(ParamsTest, ReadsUpToTheParameters) {
                       << "`";
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   TokenStream read = fx.tokens();
-  read.resize(in.position());
+  read.truncate(in.position());
   EXPECT_EQ(fx.span_texts_deep(*params), fx.span_texts_deep(read));
 }
 
@@ -78,7 +78,7 @@ TEST_P(WhereTest, ReadsUpToTheBody) {
                             << fx.text_of(where_clause.error().start()) << "`";
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   TokenStream read = fx.tokens();
-  read.resize(in.position());
+  read.truncate(in.position());
   EXPECT_EQ(fx.span_texts_deep(*where_clause), fx.span_texts_deep(read));
 }
 

@@ -320,7 +320,8 @@ TEST(LexSpanTest, EachTokenSpansItsText) {
 
 TEST(LexSpanTest, GroupHasOpenCloseAndWholeSpans) {
   Fixture fx("f( a )");
-  const TokenTree& group = fx.tokens().at(1);
+  ASSERT_EQ(fx.tokens().size(), 2u);
+  const TokenTree& group = fx.tokens()[1];
   EXPECT_EQ(fx.text_of(group.open), "(");
   EXPECT_EQ(fx.text_of(group.close), ")");
   EXPECT_EQ(fx.text_of(group.span), "( a )");
@@ -353,7 +354,8 @@ TEST(LexSpanTest, AsksOpenThenCloseThenWholeGroup) {
   ASSERT_TRUE(trees);
   using Range = std::pair<size_t, size_t>;
   EXPECT_EQ(spans.ranges, (std::vector<Range>{{0, 1}, {1, 2}, {2, 3}, {0, 3}}));
-  const TokenTree& group = trees->at(0);
+  ASSERT_EQ(trees->size(), 1u);
+  const TokenTree& group = trees->front();
   EXPECT_EQ(group.open, 1u);
   EXPECT_EQ(group.close, 3u);
   EXPECT_EQ(group.span, 4u);

@@ -14,7 +14,7 @@ namespace quarn::syntax {
 namespace {
 
 // `path`, `path(..)`, `path = lit`, `path = expr` for each item, joined by `, `.
-std::string describe(const std::vector<Meta>& list) {
+std::string describe(const Vec<Meta>& list) {
   std::string text;
   for (const Meta& meta : list) {
     if (!text.empty()) text += ", ";
@@ -68,7 +68,7 @@ class ListTest : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListTest, ReadsItemsAndPrintsTheTreesBack) {
   const ListCase& c = GetParam();
   Fixture fx(c.source);
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
   ASSERT_TRUE(list) << list.error().text() << " at `" << fx.text_of(list.error().start()) << "`";
   EXPECT_EQ(describe(*list), c.shape);
   TokenStream out;
@@ -121,7 +121,7 @@ class ListErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(ListErrorTest, ReportsMessageAtToken) {
   const ErrorCase& c = GetParam();
   Fixture fx(c.source);
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
   ASSERT_FALSE(list) << "read without error: " << c.source;
   EXPECT_EQ(list.error().text(), c.message);
   EXPECT_EQ(fx.text_of(list.error().start()), c.points_at);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Meta, ListErrorTest, ::testing::ValuesIn(kErrors),
 
 TEST(Value, ALoneLiteralIsTheValueItself) {
   Fixture fx("worker_threads = 4usize");
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
   ASSERT_TRUE(list);
   const Meta& meta = list->front();
   ASSERT_TRUE(meta.value->literal());
@@ -144,7 +144,7 @@ TEST(Value, ALiteralOfNoKnownFormEndingTheInputIsStillTheValue) {
   Fixture fx("a =");
   TokenStream input = fx.tokens();
   input.push_back(Context::source_literal("1x_y", 5));
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), input);
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), input);
   ASSERT_TRUE(list) << list.error().text();
   ASSERT_TRUE(list->front().value->literal());
   EXPECT_EQ(list->front().value->literal()->span, 5u);
@@ -154,7 +154,7 @@ TEST(Value, ALiteralInAnInvisibleGroupIsTheValue) {
   Fixture fx("a =");
   TokenStream input = fx.tokens();
   input.push_back(fx.ctx().make_group(Delimiter::None, fx.lex_more("\"x\""), 6));
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), input);
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), input);
   ASSERT_TRUE(list) << list.error().text();
   const Expr& value = *list->front().value;
   ASSERT_TRUE(value.literal());
@@ -166,7 +166,7 @@ TEST(Value, ALiteralInAnInvisibleGroupIsTheValue) {
 TEST(InvisibleGroup, AWholeMetaItemInsideIsRead) {
   Fixture fx("flavor = \"multi_thread\"");
   TokenStream input{fx.ctx().make_group(Delimiter::None, fx.tokens(), kCallSite)};
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), input);
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), input);
   ASSERT_TRUE(list) << list.error().text();
   EXPECT_EQ(describe(*list), "flavor = lit");
 }
@@ -175,8 +175,8 @@ TEST(InvisibleGroup, APathInsideIsTheItemsPath) {
   Fixture fx("quarn::flavor");
   TokenStream input{fx.ctx().make_group(Delimiter::None, fx.tokens(), kCallSite)};
   const TokenStream rest = fx.lex_more("= 1");
-  input.insert(input.end(), rest.begin(), rest.end());
-  Result<std::vector<Meta>> list = parse_meta_list(fx.ctx(), input);
+  append(input, rest);
+  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), input);
   ASSERT_TRUE(list) << list.error().text();
   EXPECT_EQ(describe(*list), "quarn::flavor = lit");
 }

@@ -14,7 +14,7 @@ namespace {
 
 std::string describe(const Pat& pat);
 
-std::string describe_list(const std::vector<Pat>& elems, std::string_view separator) {
+std::string describe_list(const Vec<Pat>& elems, std::string_view separator) {
   std::string text;
   for (size_t i = 0; i < elems.size(); ++i) {
     if (i > 0) text += separator;
@@ -318,7 +318,7 @@ TokenTree invisible(Context& ctx, TokenStream trees) {
 
 TokenStream concat(std::vector<TokenStream> parts) {
   TokenStream all;
-  for (TokenStream& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (TokenStream& part : parts) append(all, part);
   return all;
 }
 

@@ -87,7 +87,7 @@ TEST_P(PathTest, ReadsSegmentsAndPrintsTheTreesBack) {
   TokenStream out;
   path->print(out);
   TokenStream read = Cursor(fx.ctx(), fx.tokens()).rest();
-  read.resize(read.size() - in.rest().size());
+  read.truncate(read.size() - in.rest().size());
   EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(read));
 
   Cursor skipped(fx.ctx(), fx.tokens());
@@ -162,7 +162,7 @@ TEST(PathIsIdent, OnlyOneBareSegment) {
 TEST(DollarCrate, IsASegment) {
   Fixture fx("::Builder");
   TokenStream input{Context::ident("$crate", kCallSite)};
-  input.insert(input.end(), fx.tokens().begin(), fx.tokens().end());
+  append(input, fx.tokens());
   Cursor in(fx.ctx(), input);
   Result<Path> path = read_path(in, PathStyle::Type);
   ASSERT_TRUE(path) << path.error().text();
@@ -173,7 +173,7 @@ TEST(InvisibleGroup, APathInsideBeginsThePath) {
   Fixture fx("outer::rt");
   TokenStream input{fx.ctx().make_group(Delimiter::None, fx.tokens(), kCallSite)};
   const TokenStream more = fx.lex_more("::Builder<T>");
-  input.insert(input.end(), more.begin(), more.end());
+  append(input, more);
   Cursor in(fx.ctx(), input);
   Result<Path> path = read_path(in, PathStyle::Type);
   ASSERT_TRUE(path) << path.error().text();

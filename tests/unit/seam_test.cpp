@@ -92,7 +92,7 @@ class CoreSide {
 
   // The core's trees back on the host's side, as the shell decodes its output.
   HostResult send_back(const TokenStream& trees) {
-    std::vector<QuarnWireOut> records;
+    Vec<QuarnWireOut> records;
     std::string pool;
     encode_stream(ctx_, trees, records, pool);
     return host_.decode(records.data(), records.size(),

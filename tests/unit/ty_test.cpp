@@ -128,7 +128,7 @@ TEST_P(TypeTest, ReadsTheKindAndPrintsTheTreesBack) {
   EXPECT_EQ(kind_name(ty->kind()), c.kind);
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   TokenStream read = fx.tokens();
-  read.resize(in.position());
+  read.truncate(in.position());
   TokenStream out;
   ty->print(out);
   EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(read));
@@ -188,7 +188,7 @@ TEST(InvisibleGroup, IsOneWholeType) {
   Fixture fx("dyn A + B");
   TokenStream input{fx.ctx().make_group(Delimiter::None, fx.tokens(), 9)};
   const TokenStream more = fx.lex_more("+ C");
-  input.insert(input.end(), more.begin(), more.end());
+  append(input, more);
   Cursor in(fx.ctx(), input);
   Result<Type> ty = read_type(in, TypeBounds::Deny);
   ASSERT_TRUE(ty) << ty.error().text();

@@ -64,7 +64,7 @@ TEST_P(VisTest, ReadsTheFormAndPrintsTheTreesBack) {
   EXPECT_EQ(describe(*vis), c.shape);
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   TokenStream read = fx.tokens();
-  read.resize(in.position());
+  read.truncate(in.position());
   TokenStream out;
   vis->print(out);
   EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(read));
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Visibility, VisErrorTest, ::testing::ValuesIn(kErrors),
 TokenStream wrapped_then_fn(Fixture& fx, TokenStream inside) {
   TokenStream input{fx.ctx().make_group(Delimiter::None, std::move(inside), kCallSite)};
   const TokenStream rest = fx.lex_more("fn");
-  input.insert(input.end(), rest.begin(), rest.end());
+  append(input, rest);
   return input;
 }
 

@@ -41,7 +41,8 @@ bool is_valid_ident(std::string_view text, bool raw) {
 bool is_valid_literal(std::string_view text) {
   TokenStream trees;
   if (!lex_alone(text, trees)) return false;
-  if (trees.size() == 2 && trees[0].is_punct('-')) trees.erase(trees.begin());
+  if (trees.size() == 2 && trees[0].is_punct('-'))
+    trees = TokenStream(trees.begin() + 1, trees.end());
   return trees.size() == 1 && trees[0].is_literal();
 }
 

@@ -1,0 +1,142 @@
+// The core's growable array. std::vector compiles a dozen helper templates for every
+// element type and, unoptimized as the core is built, calls through all of them on every
+// push and every loop; this one is a pointer, a size and a capacity, iterated by pointer.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace quarn {
+
+template <typename T>
+class Vec {
+ public:
+  Vec() = default;
+  Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
+  Vec(const T* first, const T* last) { append(first, last); }
+  Vec(const Vec& other) { append(other.begin(), other.end()); }
+  Vec(Vec&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  Vec& operator=(const Vec& other) {
+    if (this != &other) {
+      Vec copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  Vec& operator=(Vec&& other) noexcept {
+    Vec moved(static_cast<Vec&&>(other));
+    swap(moved);
+    return *this;
+  }
+  ~Vec() {
+    clear();
+    ::operator delete(data_);
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T& front() { return data_[0]; }
+  const T& front() const { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+  void reserve(size_t capacity) {
+    if (capacity > capacity_) reallocate(capacity);
+  }
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) {
+      T copy(value);  // `value` may live in this array
+      grow(size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(copy));
+    } else {
+      new (data_ + size_) T(value);
+    }
+    ++size_;
+  }
+
+  void push_back(T&& value) {
+    if (size_ == capacity_) {
+      T moved(static_cast<T&&>(value));
+      grow(size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(moved));
+    } else {
+      new (data_ + size_) T(static_cast<T&&>(value));
+    }
+    ++size_;
+  }
+
+  template <typename... Args>
+  T& emplace_back(Args&&... args) {
+    push_back(T(static_cast<Args&&>(args)...));
+    return back();
+  }
+
+  void pop_back() { data_[--size_].~T(); }
+
+  // Keeps the first `size` elements.
+  void truncate(size_t size) {
+    while (size_ > size) pop_back();
+  }
+
+  void clear() { truncate(0); }
+
+  // Grows to `size` elements, the new ones copies of `value`.
+  void resize(size_t size, const T& value) {
+    reserve(size);
+    while (size_ < size) push_back(value);
+  }
+
+  // Appends copies of [first, last), which must not lie in this array.
+  void append(const T* first, const T* last) {
+    grow(size_ + static_cast<size_t>(last - first));
+    for (; first != last; ++first) {
+      new (data_ + size_) T(*first);
+      ++size_;
+    }
+  }
+
+  void swap(Vec& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+ private:
+  void grow(size_t needed) {
+    if (needed > capacity_) reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
+  }
+
+  void reallocate(size_t capacity) {
+    static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
+    if (capacity > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    for (size_t i = 0; i < size_; ++i) {
+      new (moved + i) T(static_cast<T&&>(data_[i]));
+      data_[i].~T();
+    }
+    ::operator delete(data_);
+    data_ = moved;
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace quarn
