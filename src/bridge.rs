@@ -4,6 +4,7 @@
 //! handle, so what the core does not read never crosses in either direction.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::fmt::Write;
 use std::os::raw::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::str::FromStr;
@@ -29,7 +30,7 @@ const GROUP: u8 = 3;
 
 const OUT_IDENT: u8 = 0;
 const OUT_PUNCT: u8 = 1;
-const OUT_LITERAL_HOST: u8 = 2;
+const OUT_LEAF_HOST: u8 = 2;
 const OUT_STRING: u8 = 3;
 const OUT_USIZE: u8 = 4;
 const OUT_LITERAL_SOURCE: u8 = 5;
@@ -42,7 +43,8 @@ const OUT_GROUP_CLOSE: u8 = 8;
 struct WireToken {
     kind: u8,
     flag: u8,
-    reserved: u16,
+    punct: u8,
+    reserved: u8,
     span: u32,
     text_start: u32,
     text_len: u32,
@@ -75,7 +77,8 @@ struct Input {
 struct WireOut {
     kind: u8,
     flag: u8,
-    reserved: u16,
+    punct: u8,
+    reserved: u8,
     span: u32,
     text_start: u32,
     text_len: u32,
@@ -106,102 +109,49 @@ extern "C" {
 /// pointers into them while the host table grows.
 struct EncodedLevel {
     tokens: Vec<WireToken>,
-    text: Vec<u8>,
+    text: String,
 }
 
-/// The input side of one expansion: every span, literal and group the core has seen,
-/// indexed by the ids and handles that crossed the seam.
+/// The input side of one expansion: every tree the core has seen, by the handle that
+/// crossed the seam with it. Span ids come from handles: 0 is the call site, and the tree
+/// with handle `h` has the ids `3h + 1` (its span), `3h + 2` and `3h + 3` (a group's open
+/// and close spans), so no span is stored twice.
 struct Host {
-    spans: Vec<Span>,
-    literals: Vec<(Literal, u32)>,
-    groups: Vec<(Group, u32)>,
+    trees: Vec<TokenTree>,
     levels: Vec<EncodedLevel>,
+}
+
+/// More trees than span ids can name: far beyond any source the compiler reads.
+const TOO_MANY: &str = "quarn-macros internal error: too many tokens";
+
+fn span_id(handle: u32) -> u32 {
+    3 * handle + 1
 }
 
 impl Host {
     fn new() -> Host {
         Host {
-            spans: vec![Span::call_site()],
-            literals: Vec::new(),
-            groups: Vec::new(),
+            trees: Vec::new(),
             levels: Vec::new(),
         }
-    }
-
-    fn span_id(&mut self, span: Span) -> u32 {
-        self.spans.push(span);
-        (self.spans.len() - 1) as u32
     }
 
     /// Encodes the top level of `stream` and returns the level's index.
     fn encode(&mut self, stream: TokenStream) -> usize {
         let mut level = EncodedLevel {
             tokens: Vec::new(),
-            text: Vec::new(),
+            text: String::new(),
         };
         for tree in stream {
-            let token = self.encode_tree(tree, &mut level.text);
-            level.tokens.push(token);
+            let handle = u32::try_from(self.trees.len())
+                .ok()
+                .filter(|&handle| handle < u32::MAX / 3)
+                .expect(TOO_MANY);
+            level.tokens.push(encode_tree(&tree, handle, &mut level.text));
+            self.trees.push(tree);
         }
         self.levels.push(level);
         self.levels.len() - 1
-    }
-
-    fn encode_tree(&mut self, tree: TokenTree, text: &mut Vec<u8>) -> WireToken {
-        let mut token = WireToken {
-            kind: 0,
-            flag: 0,
-            reserved: 0,
-            span: 0,
-            text_start: text.len() as u32,
-            text_len: 0,
-            handle: u32::MAX,
-            open_span: 0,
-            close_span: 0,
-        };
-        match tree {
-            TokenTree::Ident(ident) => {
-                let name = ident.to_string();
-                let (raw, bare) = match name.strip_prefix("r#") {
-                    Some(bare) => (1, bare),
-                    None => (0, name.as_str()),
-                };
-                text.extend_from_slice(bare.as_bytes());
-                token.kind = IDENT;
-                token.flag = raw;
-                token.span = self.span_id(ident.span());
-            }
-            TokenTree::Punct(punct) => {
-                let mut buffer = [0u8; 4];
-                text.extend_from_slice(punct.as_char().encode_utf8(&mut buffer).as_bytes());
-                token.kind = PUNCT;
-                token.flag = u8::from(punct.spacing() == Spacing::Joint);
-                token.span = self.span_id(punct.span());
-            }
-            TokenTree::Literal(literal) => {
-                text.extend_from_slice(literal.to_string().as_bytes());
-                token.kind = LITERAL;
-                token.span = self.span_id(literal.span());
-                token.handle = self.literals.len() as u32;
-                self.literals.push((literal, token.span));
-            }
-            TokenTree::Group(group) => {
-                token.kind = GROUP;
-                token.flag = match group.delimiter() {
-                    Delimiter::Parenthesis => 0,
-                    Delimiter::Brace => 1,
-                    Delimiter::Bracket => 2,
-                    Delimiter::None => 3,
-                };
-                token.span = self.span_id(group.span());
-                token.open_span = self.span_id(group.span_open());
-                token.close_span = self.span_id(group.span_close());
-                token.handle = self.groups.len() as u32;
-                self.groups.push((group, token.span));
-            }
-        }
-        token.text_len = text.len() as u32 - token.text_start;
-        token
     }
 
     fn level_view(&self, index: usize) -> Level {
@@ -215,6 +165,58 @@ impl Host {
     }
 }
 
+/// One tree's record. Texts are written straight into the level's pool (formatting into a
+/// `String` of their own would cost an allocation and a copy each); a punct has none.
+fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String) -> WireToken {
+    let span = span_id(handle);
+    let mut token = WireToken {
+        kind: 0,
+        flag: 0,
+        punct: 0,
+        reserved: 0,
+        span,
+        text_start: text.len() as u32,
+        text_len: 0,
+        handle,
+        open_span: 0,
+        close_span: 0,
+    };
+    match tree {
+        TokenTree::Ident(ident) => {
+            // Writing to a String cannot fail.
+            let _ = write!(text, "{ident}");
+            if text[token.text_start as usize..].starts_with("r#") {
+                token.flag = 1;
+                token.text_start += 2;
+            }
+            token.kind = IDENT;
+        }
+        TokenTree::Punct(punct) => {
+            token.kind = PUNCT;
+            // Every punct character is ASCII; 0 would be refused by the core.
+            token.punct = u8::try_from(punct.as_char()).unwrap_or(0);
+            token.flag = u8::from(punct.spacing() == Spacing::Joint);
+        }
+        TokenTree::Literal(literal) => {
+            let _ = write!(text, "{literal}");
+            token.kind = LITERAL;
+        }
+        TokenTree::Group(group) => {
+            token.kind = GROUP;
+            token.flag = match group.delimiter() {
+                Delimiter::Parenthesis => 0,
+                Delimiter::Brace => 1,
+                Delimiter::Bracket => 2,
+                Delimiter::None => 3,
+            };
+            token.open_span = span + 1;
+            token.close_span = span + 2;
+        }
+    }
+    token.text_len = text.len() as u32 - token.text_start;
+    token
+}
+
 /// Called by the core when a reader enters a group. It must not unwind into C++, so a
 /// panic here becomes a failure code, which the core reports as an internal error.
 extern "C" fn fetch_group(host: *mut c_void, handle: u32, out: *mut Level) -> i32 {
@@ -223,7 +225,10 @@ extern "C" fn fetch_group(host: *mut c_void, handle: u32, out: *mut Level) -> i3
         // core calls back only during that call, on the same thread; nothing else
         // touches the `Host` meanwhile.
         let host = unsafe { &mut *(host as *mut Host) };
-        let stream = host.groups.get(handle as usize)?.0.stream();
+        let stream = match host.trees.get(handle as usize)? {
+            TokenTree::Group(group) => group.stream(),
+            _ => return None,
+        };
         let index = host.encode(stream);
         Some(host.level_view(index))
     }));
@@ -329,24 +334,15 @@ impl Host {
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
-                OUT_GROUP_HOST => {
-                    let (group, original) =
-                        self.groups.get(record.handle as usize).ok_or(HANDLE)?;
-                    let mut group = group.clone();
-                    if record.span != *original {
-                        group.set_span(span);
-                    }
-                    TokenTree::Group(group)
-                }
-                OUT_LITERAL_HOST => {
-                    let (literal, original) =
-                        self.literals.get(record.handle as usize).ok_or(HANDLE)?;
-                    let mut literal = literal.clone();
-                    if record.span != *original {
-                        literal.set_span(span);
-                    }
-                    TokenTree::Literal(literal)
-                }
+                OUT_GROUP_HOST => match self.tree(record, span)? {
+                    group @ TokenTree::Group(_) => group,
+                    _ => return Err(HANDLE.to_owned()),
+                },
+                OUT_LEAF_HOST => match self.tree(record, span)? {
+                    TokenTree::Group(_) => return Err(HANDLE.to_owned()),
+                    leaf => leaf,
+                },
+                OUT_PUNCT => punct(record, span)?,
                 kind => leaf(kind, record, text_of(text, record)?, span)?,
             };
             stack.last_mut().ok_or(UNBALANCED)?.2.push(tree);
@@ -357,11 +353,29 @@ impl Host {
         }
     }
 
+    /// The input tree a record names, with the record's span if that is not its own.
+    fn tree(&self, record: &WireOut, span: Span) -> Result<TokenTree, String> {
+        let mut tree = self
+            .trees
+            .get(record.handle as usize)
+            .ok_or(HANDLE)?
+            .clone();
+        if record.span != span_id(record.handle) {
+            tree.set_span(span);
+        }
+        Ok(tree)
+    }
+
     fn span(&self, id: u32) -> Result<Span, String> {
-        self.spans
-            .get(id as usize)
-            .copied()
-            .ok_or_else(|| SPAN.to_owned())
+        let Some(id) = id.checked_sub(1) else {
+            return Ok(Span::call_site());
+        };
+        match (self.trees.get((id / 3) as usize), id % 3) {
+            (Some(TokenTree::Group(group)), 1) => Ok(group.span_open()),
+            (Some(TokenTree::Group(group)), 2) => Ok(group.span_close()),
+            (Some(tree), 0) => Ok(tree.span()),
+            _ => Err(SPAN.to_owned()),
+        }
     }
 }
 
@@ -387,22 +401,25 @@ fn delimiter(flag: u8) -> Result<Delimiter, String> {
     })
 }
 
+fn punct(record: &WireOut, span: Span) -> Result<TokenTree, String> {
+    let spacing = if record.flag != 0 {
+        Spacing::Joint
+    } else {
+        Spacing::Alone
+    };
+    let c = char::from(record.punct);
+    if !"!#$%&'*+,-./:;<=>?@^|~".contains(c) {
+        return Err("quarn-macros internal error: invalid punct".into());
+    }
+    let mut punct = Punct::new(c, spacing);
+    punct.set_span(span);
+    Ok(TokenTree::Punct(punct))
+}
+
 fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree, String> {
     let mut tree = match kind {
         OUT_IDENT if record.flag != 0 => TokenTree::Ident(Ident::new_raw(text, span)),
         OUT_IDENT => TokenTree::Ident(Ident::new(text, span)),
-        OUT_PUNCT => {
-            let spacing = if record.flag != 0 {
-                Spacing::Joint
-            } else {
-                Spacing::Alone
-            };
-            let c = text
-                .chars()
-                .next()
-                .ok_or("quarn-macros internal error: empty punct")?;
-            TokenTree::Punct(Punct::new(c, spacing))
-        }
         OUT_STRING => TokenTree::Literal(Literal::string(text)),
         OUT_USIZE => {
             let value = text

@@ -71,6 +71,7 @@ void EncodedInput::encode(const TokenStream& trees, std::vector<const TokenTree*
         break;
       case TokenKind::Punct:
         token.kind = QUARN_PUNCT;
+        token.punct = static_cast<uint8_t>(tree.text[0]);
         break;
       case TokenKind::Literal:
         token.kind = QUARN_LITERAL;
@@ -85,7 +86,7 @@ void EncodedInput::encode(const TokenStream& trees, std::vector<const TokenTree*
         groups.push_back(&tree);
         break;
     }
-    if (!tree.is_group()) level.text.append(tree.text);
+    if (!tree.is_group() && !tree.is_punct()) level.text.append(tree.text);
     token.text_len = static_cast<uint32_t>(level.text.size() - token.text_start);
     level.tokens.push_back(token);
   }

@@ -16,19 +16,19 @@ namespace {
 // the tokens are groups whose contents stay on the host side.
 struct WireLevel {
   std::vector<QuarnWireToken> tokens;
-  std::string text = "letvalue=;";
+  std::string text = "letvalue";
 
   explicit WireLevel(size_t statements) {
     tokens.reserve(statements * 5);
     uint32_t span = 1;
     for (size_t i = 0; i < statements; ++i) {
-      tokens.push_back({QUARN_IDENT, 0, 0, span++, 0, 3, kNoHandle, 0, 0});
-      tokens.push_back({QUARN_IDENT, 0, 0, span++, 3, 5, kNoHandle, 0, 0});
-      tokens.push_back({QUARN_PUNCT, 0, 0, span++, 8, 1, kNoHandle, 0, 0});
+      tokens.push_back({QUARN_IDENT, 0, 0, 0, span++, 0, 3, kNoHandle, 0, 0});
+      tokens.push_back({QUARN_IDENT, 0, 0, 0, span++, 3, 5, kNoHandle, 0, 0});
+      tokens.push_back({QUARN_PUNCT, 0, '=', 0, span++, 0, 0, kNoHandle, 0, 0});
       tokens.push_back(
-          {QUARN_GROUP, 1, 0, span, 10, 0, static_cast<uint32_t>(i), span + 1, span + 2});
+          {QUARN_GROUP, 1, 0, 0, span, 0, 0, static_cast<uint32_t>(i), span + 1, span + 2});
       span += 3;
-      tokens.push_back({QUARN_PUNCT, 0, 0, span++, 9, 1, kNoHandle, 0, 0});
+      tokens.push_back({QUARN_PUNCT, 0, ';', 0, span++, 0, 0, kNoHandle, 0, 0});
     }
   }
 

@@ -9,6 +9,8 @@
 extern "C" {
 #endif
 
+#define QUARN_NO_HANDLE UINT32_MAX
+
 enum QuarnTokenKind {
   QUARN_IDENT = 0,
   QUARN_PUNCT = 1,
@@ -16,15 +18,18 @@ enum QuarnTokenKind {
   QUARN_GROUP = 3,
 };
 
-// One input tree. Texts are byte ranges of the level's text pool.
+// One input tree. Texts are byte ranges of the level's text pool; a punct has none.
 typedef struct QuarnWireToken {
-  uint8_t kind;  // QuarnTokenKind
-  uint8_t flag;  // ident: raw; punct: 1 when joint; group: 0 ( ) 1 { } 2 [ ] 3 invisible
-  uint16_t reserved;
+  uint8_t kind;   // QuarnTokenKind
+  uint8_t flag;   // ident: raw; punct: 1 when joint; group: 0 ( ) 1 { } 2 [ ] 3 invisible
+  uint8_t punct;  // punct: its character, one of the ASCII punctuation characters
+  uint8_t reserved;
   uint32_t span;  // a group's whole span
   uint32_t text_start;
   uint32_t text_len;
-  uint32_t handle;  // a literal's or a group's index in the host's tables
+  // The host's index of the tree, by which the output may name it: always for a literal or
+  // a group, and for an ident or a punct when the host keeps them (else QUARN_NO_HANDLE).
+  uint32_t handle;
   uint32_t open_span;
   uint32_t close_span;
 } QuarnWireToken;
@@ -61,8 +66,8 @@ typedef struct QuarnInput {
 
 enum QuarnOutKind {
   QUARN_OUT_IDENT = 0,           // text, flag: raw
-  QUARN_OUT_PUNCT = 1,           // text (one character), flag: 1 when joint
-  QUARN_OUT_LITERAL_HOST = 2,    // handle: the input literal, exactly as written
+  QUARN_OUT_PUNCT = 1,           // punct: the character, flag: 1 when joint
+  QUARN_OUT_LEAF_HOST = 2,       // handle: the input ident, punct or literal, exactly as written
   QUARN_OUT_STRING = 3,          // text: the value; the host quotes and escapes it
   QUARN_OUT_USIZE = 4,           // text: decimal digits
   QUARN_OUT_LITERAL_SOURCE = 5,  // text: literal source text
@@ -76,7 +81,8 @@ enum QuarnOutKind {
 typedef struct QuarnWireOut {
   uint8_t kind;  // QuarnOutKind
   uint8_t flag;
-  uint16_t reserved;
+  uint8_t punct;
+  uint8_t reserved;
   uint32_t span;
   uint32_t text_start;
   uint32_t text_len;

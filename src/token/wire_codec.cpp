@@ -17,11 +17,13 @@ TokenTree decode_token(const QuarnWireToken& wire, const QuarnLevel& level) {
     case QUARN_IDENT:
       tree.kind = TokenKind::Ident;
       tree.flag = wire.flag != 0 ? 1 : 0;
+      tree.handle = wire.handle;
       break;
     case QUARN_PUNCT:
-      tree.kind = TokenKind::Punct;
-      tree.flag = static_cast<uint8_t>(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
-      break;
+      tree = Context::punct(static_cast<char>(wire.punct),
+                            wire.flag != 0 ? Spacing::Joint : Spacing::Alone, wire.span);
+      tree.handle = wire.handle;
+      return tree;
     case QUARN_LITERAL:
       tree.kind = TokenKind::Literal;
       tree.flag = static_cast<uint8_t>(LiteralForm::Host);
@@ -52,10 +54,17 @@ uint32_t push_text(std::string& pool, std::string_view text) {
   return start;
 }
 
+// An input leaf goes back by its handle, so the host neither reads its text nor makes it
+// anew; the handle stays only on trees whose kind, text and flag are the input's.
 void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;
+  if (tree.handle != kNoHandle && !tree.is_group()) {
+    record.kind = QUARN_OUT_LEAF_HOST;
+    records.push_back(record);
+    return;
+  }
   switch (tree.kind) {
     case TokenKind::Ident:
       record.kind = QUARN_OUT_IDENT;
@@ -64,12 +73,13 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
     case TokenKind::Punct:
       record.kind = QUARN_OUT_PUNCT;
       record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
-      break;
+      record.punct = static_cast<uint8_t>(tree.text[0]);
+      records.push_back(record);
+      return;
     case TokenKind::Literal:
       switch (tree.literal_form()) {
         case LiteralForm::Host:
-          record.kind = QUARN_OUT_LITERAL_HOST;
-          break;
+          throw InternalError("an input literal without its handle");
         case LiteralForm::String:
           record.kind = QUARN_OUT_STRING;
           break;
@@ -84,10 +94,8 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
     case TokenKind::Group:
       throw InternalError("a group is no leaf");
   }
-  if (record.kind != QUARN_OUT_LITERAL_HOST) {
-    record.text_start = push_text(pool, tree.text);
-    record.text_len = static_cast<uint32_t>(tree.text.size());
-  }
+  record.text_start = push_text(pool, tree.text);
+  record.text_len = static_cast<uint32_t>(tree.text.size());
   records.push_back(record);
 }
 
@@ -112,16 +120,16 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
     WalkLevel& level = stack.top();
     if (level.done()) {
       stack.pop();
-      if (!stack.empty()) records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0});
+      if (!stack.empty()) records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0, 0});
       continue;
     }
     const TokenTree& tree = level.take();
     if (!tree.is_group()) {
       encode_leaf(tree, records, pool);
     } else if (tree.stream == kNoHandle) {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, tree.span, 0, 0, tree.handle});
+      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree.span, 0, 0, tree.handle});
     } else {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, tree.span, 0, 0, 0});
+      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, 0, tree.span, 0, 0, 0});
       stack.push(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
     }
   }

@@ -120,7 +120,7 @@ class TestHost {
     }
     if (fault == HostFault::UnknownKind) token.kind = 9;
     if (fault == HostFault::UnknownGroup)
-      token = QuarnWireToken{QUARN_GROUP, 7, 0, 0, 0, 0, 0, 0, 0};
+      token = QuarnWireToken{QUARN_GROUP, 7, 0, 0, 0, 0, 0, 0, 0, 0};
     level.tokens = garbled_.data();
     return 0;
   }

@@ -7,6 +7,7 @@
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
+#include "token/internal_error.h"
 #include "token/wire.h"
 #include "token/wire_codec.h"
 
@@ -255,19 +256,19 @@ struct BrokenOutputCase {
 void PrintTo(const BrokenOutputCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr QuarnWireOut leaf(uint8_t kind, uint32_t text_len, uint32_t span = kCallSite) {
-  return QuarnWireOut{kind, 0, 0, span, 0, text_len, kNoHandle};
+  return QuarnWireOut{kind, 0, 0, 0, span, 0, text_len, kNoHandle};
 }
 
 // A group or handle record at the call site.
 constexpr QuarnWireOut structural(uint8_t kind, uint8_t flag, uint32_t handle) {
-  return QuarnWireOut{kind, flag, 0, kCallSite, 0, 0, handle};
+  return QuarnWireOut{kind, flag, 0, 0, kCallSite, 0, 0, handle};
 }
 
 constexpr BrokenOutputCase kBrokenOutputs[] = {
     {"InventedSpan", leaf(QUARN_OUT_IDENT, 1, 999), "x", "unknown span in the output"},
     {"UnknownGroupHandle", structural(QUARN_OUT_GROUP_HOST, 0, 5), "",
      "unknown handle in the output"},
-    {"UnknownLiteralHandle", structural(QUARN_OUT_LITERAL_HOST, 0, 0), "",
+    {"UnknownLeafHandle", structural(QUARN_OUT_LEAF_HOST, 0, 0), "",
      "unknown handle in the output"},
     {"UnclosedGroup", structural(QUARN_OUT_GROUP_OPEN, 0, 0), "",
      "unbalanced groups in the output"},
@@ -275,12 +276,35 @@ constexpr BrokenOutputCase kBrokenOutputs[] = {
     {"BadDelimiter", structural(QUARN_OUT_GROUP_OPEN, 4, 0), "", "unknown delimiter"},
     {"TextOutside", leaf(QUARN_OUT_IDENT, 5), "x", "text outside the output"},
     {"BadIdent", leaf(QUARN_OUT_IDENT, 3), "a-b", "invalid identifier"},
-    {"BadPunct", leaf(QUARN_OUT_PUNCT, 1), "a", "invalid punct"},
+    {"BadPunct", QuarnWireOut{QUARN_OUT_PUNCT, 0, 'a', 0, kCallSite, 0, 0, kNoHandle}, "",
+     "invalid punct"},
     {"BadUsize", leaf(QUARN_OUT_USIZE, 2), "4u", "bad usize literal"},
     {"BadSourceLiteral", leaf(QUARN_OUT_LITERAL_SOURCE, 3), "a b", "bad literal"},
     {"NotUtf8", leaf(QUARN_OUT_STRING, 1), "\xff", "text is not UTF-8"},
     {"UnknownKind", leaf(42, 0), "", "unknown output record"},
 };
+
+// Levels a host must never hand over: each is an internal error, not a crash.
+struct BrokenInputCase {
+  std::string_view name;
+  QuarnWireToken token;
+};
+
+constexpr BrokenInputCase kBrokenInputs[] = {
+    {"TextOutside", QuarnWireToken{QUARN_IDENT, 0, 0, 0, kCallSite, 0, 5, kNoHandle, 0, 0}},
+    {"UnknownKind", QuarnWireToken{9, 0, 0, 0, kCallSite, 0, 0, kNoHandle, 0, 0}},
+    {"UnknownDelimiter", QuarnWireToken{QUARN_GROUP, 4, 0, 0, kCallSite, 0, 0, 0, 0, 0}},
+    {"LetterPunct", QuarnWireToken{QUARN_PUNCT, 0, 'a', 0, kCallSite, 0, 0, kNoHandle, 0, 0}},
+    {"NulPunct", QuarnWireToken{QUARN_PUNCT, 0, 0, 0, kCallSite, 0, 0, kNoHandle, 0, 0}},
+};
+
+TEST(SeamTest, BrokenInputIsAnInternalError) {
+  for (const BrokenInputCase& c : kBrokenInputs) {
+    const QuarnLevel level{&c.token, 1, reinterpret_cast<const uint8_t*>("x"), 1};
+    TokenStream out;
+    EXPECT_THROW(decode_level(level, out), InternalError) << c.name;
+  }
+}
 
 class BrokenOutputTest : public ::testing::TestWithParam<BrokenOutputCase> {};
 

@@ -80,17 +80,18 @@ QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text)
     case TokenKind::Ident:
       token.kind = QUARN_IDENT;
       token.flag = tree.raw() ? 1 : 0;
+      token.handle = keep_leaf(tree);
       text += tree.text;
       break;
     case TokenKind::Punct:
       token.kind = QUARN_PUNCT;
       token.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
-      text += tree.text;
+      token.punct = static_cast<uint8_t>(tree.text[0]);
+      token.handle = keep_leaf(tree);
       break;
     case TokenKind::Literal:
       token.kind = QUARN_LITERAL;
-      token.handle = static_cast<uint32_t>(literals_.size());
-      literals_.push_back(tree);
+      token.handle = keep_leaf(tree);
       text += literal_text(ctx_, tree);
       break;
     case TokenKind::Group:
@@ -106,6 +107,11 @@ QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text)
   }
   token.text_len = static_cast<uint32_t>(text.size()) - token.text_start;
   return token;
+}
+
+uint32_t MemoryHost::keep_leaf(const TokenTree& tree) {
+  leaves_.push_back(tree);
+  return static_cast<uint32_t>(leaves_.size() - 1);
 }
 
 void MemoryHost::cross(Span span) {
@@ -150,8 +156,8 @@ class MemoryHost::Decoder {
         return close_group();
       case QUARN_OUT_GROUP_HOST:
         return add_handle(host_.groups_, record);
-      case QUARN_OUT_LITERAL_HOST:
-        return add_handle(host_.literals_, record);
+      case QUARN_OUT_LEAF_HOST:
+        return add_handle(host_.leaves_, record);
       default:
         return add_leaf(record);
     }
@@ -210,11 +216,12 @@ class MemoryHost::Decoder {
         tree = Context::ident(ctx.intern(std::string(text)), record.span);
         tree.flag = record.flag != 0 ? 1 : 0;
         break;
-      case QUARN_OUT_PUNCT:
-        if (!is_punct_text(text)) return fail("invalid punct");
-        tree = Context::punct(text[0], record.flag != 0 ? Spacing::Joint : Spacing::Alone,
-                              record.span);
+      case QUARN_OUT_PUNCT: {
+        const char c = static_cast<char>(record.punct);
+        if (!is_punct_text(std::string_view(&c, 1))) return fail("invalid punct");
+        tree = Context::punct(c, record.flag != 0 ? Spacing::Joint : Spacing::Alone, record.span);
         break;
+      }
       case QUARN_OUT_STRING:
         tree = ctx.string_literal(text, record.span);
         break;

@@ -54,12 +54,13 @@ class MemoryHost {
   static int32_t fetch(void* host, uint32_t handle, QuarnLevel* out);
   QuarnWireToken encode_tree(const TokenTree& tree, std::string& text);
   void cross(Span span);
+  uint32_t keep_leaf(const TokenTree& tree);
   bool crossed(Span span) const;
 
   Context& ctx_;
   std::deque<EncodedLevel> levels_;  // a deque: levels handed out never move
   std::vector<TokenTree> groups_;    // by handle
-  std::vector<TokenTree> literals_;  // by handle
+  std::vector<TokenTree> leaves_;    // idents, puncts and literals, by handle
   std::vector<bool> crossed_spans_;  // span ids the core has been given
   size_t fetches_ = 0;
 };
