@@ -1,9 +1,10 @@
 // A value chosen by an option's text, or the message that refuses the text.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
+
+#include "token/optional.h"
 
 namespace quarn::entry {
 
@@ -12,7 +13,7 @@ template <class T>
 class [[nodiscard]] Choice {
  public:
   static Choice of(T value) { return Choice(std::move(value), {}); }
-  static Choice refused(std::string message) { return Choice(std::nullopt, std::move(message)); }
+  static Choice refused(std::string message) { return Choice(kAbsent, std::move(message)); }
 
   explicit operator bool() const { return value_.has_value(); }
   // Precondition: the text chose a value.
@@ -21,10 +22,10 @@ class [[nodiscard]] Choice {
   const std::string& message() const { return message_; }
 
  private:
-  Choice(std::optional<T> value, std::string message)
+  Choice(Optional<T> value, std::string message)
       : value_(std::move(value)), message_(std::move(message)) {}
 
-  std::optional<T> value_;
+  Optional<T> value_;
   std::string message_;
 };
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "syntax/meta.h"
 #include "syntax/path.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -21,10 +21,10 @@ namespace quarn::entry {
 // The validated options; an option that does not apply to the flavor is never present.
 struct FinalConfig {
   RuntimeFlavor flavor = RuntimeFlavor::CurrentThread;
-  std::optional<uint64_t> worker_threads;         // MultiThread only
-  std::optional<bool> start_paused;               // CurrentThread only, false included
-  std::optional<syntax::Path> crate_path;         // absent: the generated code names `quarn`
-  std::optional<UnhandledPanic> unhandled_panic;  // CurrentThread only
+  Optional<uint64_t> worker_threads;         // MultiThread only
+  Optional<bool> start_paused;               // CurrentThread only, false included
+  Optional<syntax::Path> crate_path;         // absent: the generated code names `quarn`
+  Optional<UnhandledPanic> unhandled_panic;  // CurrentThread only
 };
 
 // Collects the options of one build_config call. Each option is set at most once, and a

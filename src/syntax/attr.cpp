@@ -16,7 +16,7 @@ bool is_bracket(const TokenTree* tree) {
 // `#`, the `!` when `inner`, then the brackets and the one meta item inside them.
 Result<Attribute> read_attribute(Cursor& in, bool inner) {
   const TokenTree pound = in.next();
-  std::optional<TokenTree> bang;
+  Optional<TokenTree> bang;
   if (inner) bang = in.next();
   GroupCursor bracket = in.enter();
   Cursor inside = bracket.inside;

@@ -1,11 +1,10 @@
 // Attributes: outer `#[...]` and inner `#![...]`, with the meta item inside.
 #pragma once
 
-#include <optional>
-
 #include "syntax/cursor.h"
 #include "syntax/meta.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -13,9 +12,9 @@ namespace quarn::syntax {
 
 struct Attribute {
   TokenTree pound;
-  std::optional<TokenTree> bang;  // the `!` of an inner attribute
-  TokenTree bracket;              // the group as read
-  Meta meta;                      // read from the bracket's contents
+  Optional<TokenTree> bang;  // the `!` of an inner attribute
+  TokenTree bracket;         // the group as read
+  Meta meta;                 // read from the bracket's contents
 
   bool is_inner() const { return bang.has_value(); }
   // `#`, the `!` of an inner attribute, the group: as read, with their spans.

@@ -56,7 +56,7 @@ Expr classify_expr(Context& ctx, TokenStream tokens) {
     }
     break;
   }
-  return Expr(std::move(tokens), std::nullopt, false);
+  return Expr(std::move(tokens), kAbsent, false);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
   const ExprRules operand_rules{rules.struct_literal, false};
   bool compared = false;
   for (;;) {
-    const std::optional<BinaryOp> op = peek_binary_op(in);
+    const Optional<BinaryOp> op = peek_binary_op(in);
     if (!op || op->prec < min) return Result<void>::ok();
     if (op->prec == Prec::Compare && compared) return in.error(msg::kChainedComparison);
     compared = op->prec == Prec::Compare;
@@ -99,7 +99,7 @@ Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
 }
 
 Result<void> ExprReader::read_prefix_range(Cursor& in, ExprRules rules) {
-  const std::optional<BinaryOp> op = peek_binary_op(in);
+  const Optional<BinaryOp> op = peek_binary_op(in);
   bump_trees(in, op->width);
   return read_range_end(in, *op, ExprRules{rules.struct_literal, false});
 }

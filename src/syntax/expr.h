@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "syntax/cursor.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -20,7 +20,7 @@ enum class ExprContext : uint8_t {
 
 class Expr {
  public:
-  Expr(TokenStream tokens, std::optional<TokenTree> literal, bool negated)
+  Expr(TokenStream tokens, Optional<TokenTree> literal, bool negated)
       : tokens_(std::move(tokens)), literal_(literal), negated_(negated) {}
 
   // The trees read, in order, with their spans; an invisible group stays whole.
@@ -38,7 +38,7 @@ class Expr {
 
  private:
   TokenStream tokens_;
-  std::optional<TokenTree> literal_;
+  Optional<TokenTree> literal_;
   bool negated_;
 };
 

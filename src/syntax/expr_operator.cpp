@@ -55,7 +55,7 @@ std::string_view peek_glued_punct(const Cursor& in) {
   return in.peek().text;
 }
 
-std::optional<BinaryOp> peek_binary_op(const Cursor& in) {
+Optional<BinaryOp> peek_binary_op(const Cursor& in) {
   if (!in.at_end() && in.peek().is_ident("as")) return BinaryOp{Prec::Cast, 1, false};
   const std::string_view glued = peek_glued_punct(in);
   for (const BinaryOpRank& rank : kBinaryOpRanks) {
@@ -63,7 +63,7 @@ std::optional<BinaryOp> peek_binary_op(const Cursor& in) {
       return BinaryOp{rank.prec, static_cast<uint8_t>(glued.size()), glued == "..="};
     }
   }
-  return std::nullopt;
+  return kAbsent;
 }
 
 bool peek_range_op(const Cursor& in) {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "syntax/cursor.h"
+#include "token/optional.h"
 
 namespace quarn::syntax {
 
@@ -41,7 +41,7 @@ std::string_view peek_glued_punct(const Cursor& in);
 
 // The binary operator at the cursor; none for any other tree or glued punctuation
 // (`=>`, `->` and `...` are no operators).
-std::optional<BinaryOp> peek_binary_op(const Cursor& in);
+Optional<BinaryOp> peek_binary_op(const Cursor& in);
 
 // `..` or `..=` at the cursor.
 bool peek_range_op(const Cursor& in);

@@ -29,7 +29,7 @@ bool peek_list_group(const Cursor& in) {
 Result<Meta> read_written_meta(Cursor& in) {
   Result<Path> path = read_path(in, PathStyle::Meta);
   if (!path) return path.take_error();
-  Meta meta{MetaKind::Path, std::move(*path), std::nullopt, std::nullopt, std::nullopt};
+  Meta meta{MetaKind::Path, std::move(*path), kAbsent, kAbsent, kAbsent};
   if (peek_list_group(in)) {
     meta.kind = MetaKind::List;
     meta.group = in.next();

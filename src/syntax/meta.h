@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "syntax/cursor.h"
 #include "syntax/expr.h"
 #include "syntax/path.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -22,10 +22,10 @@ enum class MetaKind : uint8_t {
 
 struct Meta {
   MetaKind kind;
-  Path path;                       // in meta style: identifiers, `crate`, `self`, ...
-  std::optional<TokenTree> group;  // List
-  std::optional<TokenTree> eq;     // NameValue
-  std::optional<Expr> value;       // NameValue
+  Path path;                  // in meta style: identifiers, `crate`, `self`, ...
+  Optional<TokenTree> group;  // List
+  Optional<TokenTree> eq;     // NameValue
+  Optional<Expr> value;       // NameValue
 
   // Re-emits the trees read, with their spans.
   void print(TokenStream& out) const;

@@ -120,7 +120,7 @@ class PatReader {
 };
 
 Result<Pat> PatReader::read_pattern(Cursor& in) {
-  std::optional<TokenTree> leading_bar;
+  Optional<TokenTree> leading_bar;
   if (!in.at_end() && in.peek().is_punct('|')) leading_bar = in.next();
   Result<Pat> first = read_no_top_alt(in, PatPlace::Alternative);
   if (!first) return first;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "syntax/cursor.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -37,12 +37,12 @@ struct FieldPat;
 // plain type for every kind keeps the tree cheap to build and to compile.
 struct Pat {
   PatKind kind = PatKind::Wild;
-  std::optional<TokenTree> ref_kw;       // Ident
-  std::optional<TokenTree> mut_kw;       // Ident, Reference
-  TokenTree name;                        // Ident
-  std::optional<TokenTree> at;           // Ident: the `@` before a sub-pattern
-  TokenTree amp;                         // Reference
-  std::optional<TokenTree> leading_bar;  // Or
+  Optional<TokenTree> ref_kw;       // Ident
+  Optional<TokenTree> mut_kw;       // Ident, Reference
+  TokenTree name;                   // Ident
+  Optional<TokenTree> at;           // Ident: the `@` before a sub-pattern
+  TokenTree amp;                    // Reference
+  Optional<TokenTree> leading_bar;  // Or
   // Tuple, TupleStruct, Slice, Paren, Struct: the group read, printed re-made with its
   // delimiter and spans around what its elements print.
   TokenTree group;
@@ -55,7 +55,7 @@ struct Pat {
   TokenStream separators;
   // Or: set when the alternatives were read through an invisible group after `&` or `@`:
   // they print in parentheses with this span, so they still read as one pattern there.
-  std::optional<Span> parenthesized;
+  Optional<Span> parenthesized;
   Vec<FieldPat> fields;  // Struct
   TokenStream rest;      // Struct: attributes and `..`, when the fields end with it
   TokenStream tokens;    // Wild to Box: the trees read
@@ -70,10 +70,10 @@ struct Pat {
 // under the field's name without a `:`. Attributes before the field are kept as read.
 struct FieldPat {
   TokenStream attrs;
-  std::optional<TokenTree> member;  // with `colon`; absent in the shorthand
-  std::optional<TokenTree> colon;
+  Optional<TokenTree> member;  // with `colon`; absent in the shorthand
+  Optional<TokenTree> colon;
   Pat pat;
-  std::optional<TokenTree> comma;
+  Optional<TokenTree> comma;
 };
 
 // A pattern with alternatives, as a `match` arm holds: `|`? pat (`|` pat)*.

@@ -1,13 +1,13 @@
 // Paths and their generic arguments.
 #include "syntax/path.h"
 
-#include <optional>
 #include <utility>
 
 #include "syntax/bounds.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"
+#include "token/optional.h"
 
 namespace quarn::syntax {
 

@@ -13,10 +13,10 @@ namespace quarn::syntax {
 
 namespace {
 
-std::optional<Abi> eat_abi(Cursor& in) {
-  std::optional<TokenTree> extern_kw = eat_keyword(in, "extern");
-  if (!extern_kw) return std::nullopt;
-  Abi abi{*extern_kw, std::nullopt};
+Optional<Abi> eat_abi(Cursor& in) {
+  Optional<TokenTree> extern_kw = eat_keyword(in, "extern");
+  if (!extern_kw) return kAbsent;
+  Abi abi{*extern_kw, kAbsent};
   const TokenTree* name = peek_unwrapped(in);
   if (name != nullptr && name->is_literal() && Lit::of(*name).kind() == LitKind::Str) {
     abi.name = take_unwrapped(in);
@@ -38,7 +38,7 @@ Result<FnParam> read_receiver(Cursor& in) {
   if (borrowed) eat_lifetime(in);
   eat_keyword(in, "mut");
   eat_keyword(in, "self");
-  if (borrowed || !eat_punct(in, ":")) return FnParam{ParamKind::Receiver, {}, std::nullopt};
+  if (borrowed || !eat_punct(in, ":")) return FnParam{ParamKind::Receiver, {}, kAbsent};
   Result<Type> ty = read_type(in);
   if (!ty) return ty.take_error();
   return FnParam{ParamKind::Receiver, {}, std::move(*ty)};
@@ -48,7 +48,7 @@ Result<FnParam> read_receiver(Cursor& in) {
 Result<FnParam> read_typed(Cursor& in) {
   if (Result<Pat> pattern = read_single_pattern(in); !pattern) return pattern.take_error();
   if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
-  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, std::nullopt};
+  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, kAbsent};
   Result<Type> ty = read_type(in);
   if (!ty) return ty.take_error();
   return FnParam{ParamKind::Typed, {}, std::move(*ty)};
@@ -60,7 +60,7 @@ Result<FnParam> read_param_body(Cursor& in, bool first) {
     if (!first) return Error::at(in.peek().span, std::string(msg::kSelfNotFirst));
     return read_receiver(in);
   }
-  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, std::nullopt};
+  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, kAbsent};
   return read_typed(in);
 }
 
@@ -96,7 +96,7 @@ Result<void> read_qualifiers(Cursor& in, Signature& sig) {
   sig.async_kw = eat_keyword(in, "async");
   sig.unsafe_kw = eat_keyword(in, "unsafe");
   sig.abi = eat_abi(in);
-  std::optional<TokenTree> fn_kw = eat_keyword(in, "fn");
+  Optional<TokenTree> fn_kw = eat_keyword(in, "fn");
   if (!fn_kw) return in.error(msg::kExpectedFn);
   sig.fn_kw = *fn_kw;
   return Result<void>::ok();

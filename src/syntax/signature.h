@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "syntax/cursor.h"
 #include "syntax/generics.h"
 #include "syntax/ty.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -17,7 +17,7 @@ namespace quarn::syntax {
 // `extern` with its optional ABI string: `extern`, `extern "C"`, `extern r"C"`.
 struct Abi {
   TokenTree extern_kw;
-  std::optional<TokenTree> name;
+  Optional<TokenTree> name;
 };
 
 enum class ParamKind : uint8_t {
@@ -28,8 +28,8 @@ enum class ParamKind : uint8_t {
 
 struct FnParam {
   ParamKind kind;
-  TokenStream tokens;      // the whole parameter as read, attributes included, without a comma
-  std::optional<Type> ty;  // Typed, and a receiver with `: Type`
+  TokenStream tokens;  // the whole parameter as read, attributes included, without a comma
+  Optional<Type> ty;   // Typed, and a receiver with `: Type`
 };
 
 // `-> Type`.
@@ -40,16 +40,16 @@ struct ReturnType {
 
 class Signature {
  public:
-  std::optional<TokenTree> const_kw;
-  std::optional<TokenTree> async_kw;
-  std::optional<TokenTree> unsafe_kw;
-  std::optional<Abi> abi;
+  Optional<TokenTree> const_kw;
+  Optional<TokenTree> async_kw;
+  Optional<TokenTree> unsafe_kw;
+  Optional<Abi> abi;
   TokenTree fn_kw;
   TokenTree name;  // raw names (`r#match`) too
   Generics generics;
   TokenTree parens;  // the parameter group as read
   Vec<FnParam> params;
-  std::optional<ReturnType> output;
+  Optional<ReturnType> output;
 
   bool is_async() const { return async_kw.has_value(); }
   // The caller's one change: printing then leaves `async` out and nothing else.

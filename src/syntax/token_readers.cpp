@@ -104,8 +104,8 @@ bool peek_keyword(const Cursor& in, std::string_view keyword) {
   return tree != nullptr && tree->is_ident(keyword);
 }
 
-std::optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword) {
-  if (!peek_keyword(in, keyword)) return std::nullopt;
+Optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword) {
+  if (!peek_keyword(in, keyword)) return kAbsent;
   return take_unwrapped(in);
 }
 
@@ -162,7 +162,7 @@ Result<void> expect_end(const Cursor& in) {
   return Result<void>::ok();
 }
 
-void print_optional(TokenStream& out, const std::optional<TokenTree>& tree) {
+void print_optional(TokenStream& out, const Optional<TokenTree>& tree) {
   if (tree) out.push_back(*tree);
 }
 

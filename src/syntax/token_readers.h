@@ -2,11 +2,11 @@
 // lifetimes, the end of a scope.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "syntax/cursor.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -37,7 +37,7 @@ Result<void> expect_punct(Cursor& in, std::string_view punct, std::string_view m
 
 // `keyword` as a plain (not raw) identifier.
 bool peek_keyword(const Cursor& in, std::string_view keyword);
-std::optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword);
+Optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword);
 
 // An identifier that is no keyword; raw ones (`r#type`) included.
 bool peek_ident(const Cursor& in);
@@ -63,6 +63,6 @@ bool peek_delimited(const Cursor& in, Delimiter delimiter);
 Result<void> expect_end(const Cursor& in);
 
 // Appends `tree` when it is there.
-void print_optional(TokenStream& out, const std::optional<TokenTree>& tree);
+void print_optional(TokenStream& out, const Optional<TokenTree>& tree);
 
 }  // namespace quarn::syntax

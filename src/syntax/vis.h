@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "syntax/cursor.h"
 #include "syntax/path.h"
 #include "token/error.h"
+#include "token/optional.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -32,7 +32,7 @@ class Visibility {
 
   VisKind kind() const { return kind_; }
   // Restricted: `crate`, `self` or `super` as a one-segment path, or the path after `in`.
-  const std::optional<Path>& restriction() const { return restriction_; }
+  const Optional<Path>& restriction() const { return restriction_; }
   // `pub` and its group as read; empty when inherited.
   const TokenStream& tokens() const { return tokens_; }
   void print(TokenStream& out) const { append(out, tokens_); }
@@ -42,7 +42,7 @@ class Visibility {
 
   VisKind kind_;
   TokenStream tokens_;
-  std::optional<Path> restriction_;
+  Optional<Path> restriction_;
 };
 
 // A visibility; anything else is the inherited one and consumes nothing. In

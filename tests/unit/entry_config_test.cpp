@@ -43,9 +43,9 @@ struct ConfigCase {
   Attribute attribute;
   std::string_view args;
   RuntimeFlavor flavor;
-  std::optional<uint64_t> worker_threads;
-  std::optional<bool> start_paused;
-  std::optional<UnhandledPanic> unhandled_panic;
+  Optional<uint64_t> worker_threads;
+  Optional<bool> start_paused;
+  Optional<UnhandledPanic> unhandled_panic;
   std::string_view crate_path;  // span_labels of the path; empty when absent
 };
 

@@ -1,7 +1,6 @@
 // The generated wrapper, token for token and span for span.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "support/span_labels.h"
 #include "syntax/cursor.h"
 #include "syntax/path.h"
+#include "token/optional.h"
 
 namespace quarn::entry {
 namespace {
@@ -91,9 +91,9 @@ TEST(ParseKnobsTest, OnlyAsyncLeavesTheSignature) {
 struct BuilderCase {
   std::string_view name;
   RuntimeFlavor flavor;
-  std::optional<uint64_t> worker_threads;
-  std::optional<bool> start_paused;
-  std::optional<UnhandledPanic> unhandled_panic;
+  Optional<uint64_t> worker_threads;
+  Optional<bool> start_paused;
+  Optional<UnhandledPanic> unhandled_panic;
   std::string_view builder;
 };
 

@@ -105,7 +105,7 @@ TEST(Keyword, RawIdentifierIsNeverTheKeyword) {
   Cursor in(fx.ctx(), fx.tokens());
   EXPECT_FALSE(eat_keyword(in, "async"));
   in.bump();
-  std::optional<TokenTree> async_kw = eat_keyword(in, "async");
+  Optional<TokenTree> async_kw = eat_keyword(in, "async");
   ASSERT_TRUE(async_kw);
   EXPECT_EQ(async_kw->span, fx.span_of("async"));
 }

@@ -1,0 +1,87 @@
+// The core's optional value. std::optional compiles five layers of base templates for every
+// type it holds, which the core, built unoptimized, pays for in build time and calls.
+#pragma once
+
+#include <new>
+#include <type_traits>
+
+namespace quarn {
+
+// The empty value of every Optional.
+struct Absent {};
+inline constexpr Absent kAbsent{};
+
+template <typename T>
+class Optional {
+ public:
+  Optional() {}
+  Optional(Absent) {}  // NOLINT(google-explicit-constructor): reads as the value it stands for
+  // From anything a T is made from, as std::optional.
+  template <typename U = T>
+  requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
+           !std::is_same_v<std::remove_cvref_t<U>, Absent>) Optional(U&& value)
+      : present_(true) {  // NOLINT(google-explicit-constructor)
+    new (&value_) T(static_cast<U&&>(value));
+  }
+  Optional(const Optional& other) {
+    if (other.present_) emplace(other.value_);
+  }
+  Optional(Optional&& other) noexcept {
+    if (other.present_) emplace(static_cast<T&&>(other.value_));
+  }
+  Optional& operator=(const Optional& other) {
+    if (this != &other) {
+      reset();
+      if (other.present_) emplace(other.value_);
+    }
+    return *this;
+  }
+  Optional& operator=(Optional&& other) noexcept {
+    if (this != &other) {
+      reset();
+      if (other.present_) emplace(static_cast<T&&>(other.value_));
+    }
+    return *this;
+  }
+  ~Optional() { reset(); }
+
+  bool has_value() const { return present_; }
+  explicit operator bool() const { return present_; }
+
+  // Preconditions: has_value().
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+
+  template <typename... Args>
+  T& emplace(Args&&... args) {
+    reset();
+    new (&value_) T(static_cast<Args&&>(args)...);
+    present_ = true;
+    return value_;
+  }
+
+  // Equal when both are absent, or both hold equal values.
+  friend bool operator==(const Optional& a, const Optional& b) {
+    if (a.present_ != b.present_) return false;
+    return !a.present_ || a.value_ == b.value_;
+  }
+
+  void reset() {
+    if (present_) {
+      value_.~T();
+      present_ = false;
+    }
+  }
+
+ private:
+  union {
+    T value_;
+  };
+  bool present_ = false;
+};
+
+}  // namespace quarn
