@@ -25,6 +25,7 @@ const LowercaseRun* run_of(char32_t c) {
 }
 
 char32_t lower_of(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;  // the common case, at once
   const LowercaseRun* run = run_of(c);
   return run == nullptr ? c : static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
 }

@@ -53,14 +53,32 @@ TokenTree Context::ident(std::string_view text, Span span) {
   return tree;
 }
 
+namespace {
+
+// Each punctuation character at its own code, 0 elsewhere: a punct's text is a view of its
+// entry, found without a search.
+constexpr auto kPunctText = [] {
+  struct Table {
+    char chars[128] = {};
+  } table;
+  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) {
+    table.chars[static_cast<unsigned char>(c)] = c;
+  }
+  return table;
+}();
+
+}  // namespace
+
 TokenTree Context::punct(char c, Spacing spacing, Span span) {
-  static constexpr std::string_view kPunctuation = "!#$%&'*+,-./:;<=>?@^|~";
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 128 || c == 0 || kPunctText.chars[code] != c) {
+    throw InternalError("not a punctuation character");
+  }
   TokenTree tree;
   tree.kind = TokenKind::Punct;
   tree.flag = static_cast<uint8_t>(spacing);
-  const size_t at = kPunctuation.find(c);
-  if (at == std::string_view::npos) throw InternalError("not a punctuation character");
-  tree.text = kPunctuation.substr(at, 1);
+  tree.punct = c;
+  tree.text = std::string_view(&kPunctText.chars[code], 1);
   tree.span = span;
   return tree;
 }

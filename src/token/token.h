@@ -45,6 +45,7 @@ struct TokenTree {
   TokenKind kind = TokenKind::Punct;
   // Ident: raw (`r#type`). Punct: Spacing. Group: Delimiter. Literal: LiteralForm.
   uint8_t flag = 0;
+  char punct = 0;         // a punct's character, also its text; 0 for every other tree
   Span span = kCallSite;  // a group's whole span
   Span open = kCallSite;  // a group's opening delimiter
   Span close = kCallSite;
@@ -58,7 +59,7 @@ struct TokenTree {
   bool is_group() const { return kind == TokenKind::Group; }
 
   bool is_ident(std::string_view name) const { return is_ident() && !raw() && text == name; }
-  bool is_punct(char c) const { return is_punct() && text.size() == 1 && text[0] == c; }
+  bool is_punct(char c) const { return punct == c && is_punct(); }
   bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
   bool raw() const { return is_ident() && flag != 0; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -18,10 +19,11 @@ class Vec {
   Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
   Vec(const T* first, const T* last) { append(first, last); }
   Vec(const Vec& other) { append(other.begin(), other.end()); }
-  Vec(Vec&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+  Vec(Vec&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+  }
   Vec& operator=(const Vec& other) {
     if (this != &other) {
       Vec copy(other);
@@ -59,6 +61,16 @@ class Vec {
   }
 
   void push_back(const T& value) {
+    if constexpr (kTrivial) {
+      if (size_ == capacity_) {
+        const T copy = value;  // `value` may live in this array
+        grow(size_ + 1);
+        data_[size_++] = copy;
+      } else {
+        data_[size_++] = value;
+      }
+      return;
+    }
     if (size_ == capacity_) {
       T copy(value);  // `value` may live in this array
       grow(size_ + 1);
@@ -70,6 +82,10 @@ class Vec {
   }
 
   void push_back(T&& value) {
+    if constexpr (kTrivial) {
+      push_back(static_cast<const T&>(value));
+      return;
+    }
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
       grow(size_ + 1);
@@ -90,7 +106,11 @@ class Vec {
 
   // Keeps the first `size` elements.
   void truncate(size_t size) {
-    while (size_ > size) pop_back();
+    if constexpr (kTrivial) {
+      if (size < size_) size_ = size;
+    } else {
+      while (size_ > size) pop_back();
+    }
   }
 
   void clear() { truncate(0); }
@@ -103,7 +123,13 @@ class Vec {
 
   // Appends copies of [first, last), which must not lie in this array.
   void append(const T* first, const T* last) {
-    grow(size_ + static_cast<size_t>(last - first));
+    const auto count = static_cast<size_t>(last - first);
+    grow(size_ + count);
+    if constexpr (kTrivial) {
+      if (count != 0) std::memcpy(data_ + size_, first, count * sizeof(T));
+      size_ += count;
+      return;
+    }
     for (; first != last; ++first) {
       new (data_ + size_) T(*first);
       ++size_;
@@ -117,6 +143,9 @@ class Vec {
   }
 
  private:
+  // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
+  static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
+
   void grow(size_t needed) {
     if (needed > capacity_) reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
   }
@@ -125,7 +154,10 @@ class Vec {
     static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
     if (capacity > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
-    for (size_t i = 0; i < size_; ++i) {
+    if constexpr (kTrivial) {
+      if (size_ != 0) std::memcpy(moved, data_, size_ * sizeof(T));
+    }
+    for (size_t i = 0; !kTrivial && i < size_; ++i) {
       new (moved + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }

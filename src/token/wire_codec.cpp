@@ -120,7 +120,8 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
     WalkLevel& level = stack.top();
     if (level.done()) {
       stack.pop();
-      if (!stack.empty()) records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0, 0});
+      if (!stack.empty())
+        records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0, 0});
       continue;
     }
     const TokenTree& tree = level.take();

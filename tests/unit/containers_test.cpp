@@ -1,0 +1,123 @@
+// The core's own Vec and Optional: growth, copies and moves, for elements copied as bytes
+// and for elements that own memory (whose leaks and double frees the sanitizer lanes see).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "token/optional.h"
+#include "token/token.h"
+#include "token/vec.h"
+
+namespace quarn {
+namespace {
+
+template <typename T>
+class VecTest : public ::testing::Test {
+ protected:
+  static T value(int i) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return "a value long enough to live on the heap, number " + std::to_string(i);
+    } else {
+      return T(i);
+    }
+  }
+};
+
+using Elements = ::testing::Types<uint32_t, std::string>;
+TYPED_TEST_SUITE(VecTest, Elements);
+
+TYPED_TEST(VecTest, GrowsKeepingEveryElementInOrder) {
+  Vec<TypeParam> vec;
+  for (int i = 0; i < 100; ++i) vec.push_back(this->value(i));
+  ASSERT_EQ(vec.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(vec[static_cast<size_t>(i)], this->value(i));
+  EXPECT_EQ(vec.front(), this->value(0));
+  EXPECT_EQ(vec.back(), this->value(99));
+}
+
+TYPED_TEST(VecTest, PushingAnElementOfItselfWhileGrowing) {
+  Vec<TypeParam> vec{this->value(1)};
+  for (int i = 0; i < 10; ++i) vec.push_back(vec.front());
+  vec.push_back(static_cast<TypeParam&&>(vec.back()));  // the moved-from one stays behind
+  ASSERT_EQ(vec.size(), 12u);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(vec[i], this->value(1));
+  EXPECT_EQ(vec.back(), this->value(1));
+}
+
+TYPED_TEST(VecTest, CopiesAreIndependentAndMovesEmptyTheSource) {
+  Vec<TypeParam> original{this->value(1), this->value(2), this->value(3)};
+  Vec<TypeParam> copy = original;
+  copy.push_back(this->value(4));
+  EXPECT_EQ(original.size(), 3u);
+  EXPECT_EQ(copy.size(), 4u);
+
+  Vec<TypeParam> moved = static_cast<Vec<TypeParam>&&>(copy);
+  EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+  EXPECT_EQ(moved.size(), 4u);
+
+  moved = original;
+  EXPECT_EQ(moved.size(), 3u);
+  const Vec<TypeParam>& same = moved;
+  moved = same;  // assigning a Vec to itself keeps its elements
+  EXPECT_EQ(moved.back(), this->value(3));
+  original = Vec<TypeParam>{};
+  EXPECT_TRUE(original.empty());
+}
+
+TYPED_TEST(VecTest, AppendTruncateResizeAndRanges) {
+  const Vec<TypeParam> source{this->value(1), this->value(2), this->value(3)};
+  Vec<TypeParam> vec;
+  vec.append(source.begin(), source.end());
+  vec.append(source.begin() + 1, source.end());
+  ASSERT_EQ(vec.size(), 5u);
+  EXPECT_EQ(vec[3], this->value(2));
+  EXPECT_EQ(Vec<TypeParam>(vec.begin() + 1, vec.begin() + 3).size(), 2u);
+
+  vec.truncate(2);
+  EXPECT_EQ(vec.size(), 2u);
+  vec.truncate(7);  // never grows
+  EXPECT_EQ(vec.size(), 2u);
+  vec.resize(4, this->value(9));
+  ASSERT_EQ(vec.size(), 4u);
+  EXPECT_EQ(vec[3], this->value(9));
+  vec.pop_back();
+  vec.clear();
+  EXPECT_TRUE(vec.empty());
+}
+
+TEST(VecTest, TreesCopyAsBytes) {
+  static_assert(std::is_trivially_copyable_v<TokenTree>);
+  TokenStream trees;
+  for (uint32_t i = 0; i < 20; ++i) trees.push_back(Context::punct(';', Spacing::Alone, i));
+  TokenStream more;
+  more.append(trees.begin(), trees.end());
+  EXPECT_EQ(more[19].span, 19u);
+  EXPECT_TRUE(more[19].is_punct(';'));
+}
+
+TEST(OptionalTest, HoldsReplacesAndDropsItsValue) {
+  Optional<std::string> none;
+  EXPECT_FALSE(none.has_value());
+  Optional<std::string> some = std::string("a value long enough to live on the heap");
+  ASSERT_TRUE(some);
+  EXPECT_EQ(some->size(), 39u);
+
+  Optional<std::string> copy = some;
+  EXPECT_TRUE(copy == some);
+  copy.emplace("other");
+  EXPECT_EQ(*copy, "other");
+  EXPECT_FALSE(copy == some);
+
+  Optional<std::string> moved = static_cast<Optional<std::string>&&>(copy);
+  EXPECT_EQ(moved.value(), "other");
+  moved = none;
+  EXPECT_FALSE(moved);
+  EXPECT_TRUE(moved == none);
+  some = kAbsent;
+  EXPECT_FALSE(some);
+  some.reset();
+  EXPECT_FALSE(some);
+}
+
+}  // namespace
+}  // namespace quarn
