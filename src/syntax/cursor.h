@@ -27,20 +27,20 @@ class Cursor {
   Cursor(Context& ctx, const TokenStream& trees)
       : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(kCallSite) {}
 
-  bool at_end() const { return pos_ == trees_->size(); }
+  [[gnu::always_inline]] bool at_end() const { return pos_ == trees_->size(); }
   // Precondition: !at_end().
-  const TokenTree& peek() const { return (*trees_)[pos_]; }
+  [[gnu::always_inline]] const TokenTree& peek() const { return (*trees_)[pos_]; }
   // The tree `ahead` steps on, or null past the end.
   const TokenTree* peek_ahead(size_t ahead) const {
     return pos_ + ahead < trees_->size() ? &(*trees_)[pos_ + ahead] : nullptr;
   }
   // A whole group is one step. Precondition: !at_end().
-  void bump() { ++pos_; }
+  [[gnu::always_inline]] void bump() { ++pos_; }
   // Takes the next tree. Precondition: !at_end().
-  const TokenTree& next() { return (*trees_)[pos_++]; }
+  [[gnu::always_inline]] const TokenTree& next() { return (*trees_)[pos_++]; }
 
   // The next tree's span; at the end, the scope's end (closing delimiter or call site).
-  Span span() const { return at_end() ? end_span_ : peek().span; }
+  [[gnu::always_inline]] Span span() const { return at_end() ? end_span_ : peek().span; }
 
   // Precondition: peek() is a group.
   GroupCursor enter() const;
@@ -53,10 +53,10 @@ class Cursor {
   // The trees from here to the end of the scope.
   TokenStream rest() const;
 
-  Context& ctx() const { return *ctx_; }
-  size_t position() const { return pos_; }
+  [[gnu::always_inline]] Context& ctx() const { return *ctx_; }
+  [[gnu::always_inline]] size_t position() const { return pos_; }
   // The span errors at the end of the scope point at.
-  Span end_span() const { return end_span_; }
+  [[gnu::always_inline]] Span end_span() const { return end_span_; }
 
  private:
   friend class DepthGuard;

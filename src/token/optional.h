@@ -45,16 +45,16 @@ class Optional {
   }
   ~Optional() { reset(); }
 
-  bool has_value() const { return present_; }
+  [[gnu::always_inline]] bool has_value() const { return present_; }
   explicit operator bool() const { return present_; }
 
   // Preconditions: has_value().
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
-  T& value() { return value_; }
-  const T& value() const { return value_; }
+  [[gnu::always_inline]] T& operator*() { return value_; }
+  [[gnu::always_inline]] const T& operator*() const { return value_; }
+  [[gnu::always_inline]] T* operator->() { return &value_; }
+  [[gnu::always_inline]] const T* operator->() const { return &value_; }
+  [[gnu::always_inline]] T& value() { return value_; }
+  [[gnu::always_inline]] const T& value() const { return value_; }
 
   template <typename... Args>
   T& emplace(Args&&... args) {

@@ -53,19 +53,19 @@ struct TokenTree {
   uint32_t handle = kNoHandle;  // the host's literal or group; kNoHandle for trees the core made
   uint32_t stream = kNoHandle;  // a made group's contents in its Context
 
-  bool is_ident() const { return kind == TokenKind::Ident; }
-  bool is_punct() const { return kind == TokenKind::Punct; }
-  bool is_literal() const { return kind == TokenKind::Literal; }
-  bool is_group() const { return kind == TokenKind::Group; }
+  [[gnu::always_inline]] bool is_ident() const { return kind == TokenKind::Ident; }
+  [[gnu::always_inline]] bool is_punct() const { return kind == TokenKind::Punct; }
+  [[gnu::always_inline]] bool is_literal() const { return kind == TokenKind::Literal; }
+  [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
 
-  bool is_ident(std::string_view name) const { return is_ident() && !raw() && text == name; }
-  bool is_punct(char c) const { return punct == c && is_punct(); }
-  bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
+  [[gnu::always_inline]] bool is_ident(std::string_view name) const { return is_ident() && !raw() && text == name; }
+  [[gnu::always_inline]] bool is_punct(char c) const { return punct == c && is_punct(); }
+  [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
-  bool raw() const { return is_ident() && flag != 0; }
-  Spacing spacing() const { return static_cast<Spacing>(flag); }
-  Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
-  LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
+  [[gnu::always_inline]] bool raw() const { return is_ident() && flag != 0; }
+  [[gnu::always_inline]] Spacing spacing() const { return static_cast<Spacing>(flag); }
+  [[gnu::always_inline]] Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
+  [[gnu::always_inline]] LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
 
   // As the host's set_span: a group's open, close and whole spans all become `s`.
   void set_span(Span s) {
@@ -82,8 +82,8 @@ struct WalkLevel {
   const TokenStream* trees;
   size_t next;  // the index of the next tree to visit
 
-  bool done() const { return next == trees->size(); }
-  const TokenTree& take() { return (*trees)[next++]; }
+  [[gnu::always_inline]] bool done() const { return next == trees->size(); }
+  [[gnu::always_inline]] const TokenTree& take() { return (*trees)[next++]; }
 };
 
 // The levels of a walk over nested groups, innermost on top: the walks keep one instead of
