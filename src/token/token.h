@@ -58,7 +58,9 @@ struct TokenTree {
   [[gnu::always_inline]] bool is_literal() const { return kind == TokenKind::Literal; }
   [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
 
-  [[gnu::always_inline]] bool is_ident(std::string_view name) const { return is_ident() && !raw() && text == name; }
+  [[gnu::always_inline]] bool is_ident(std::string_view name) const {
+    return is_ident() && !raw() && text == name;
+  }
   [[gnu::always_inline]] bool is_punct(char c) const { return punct == c && is_punct(); }
   [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
