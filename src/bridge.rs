@@ -138,11 +138,14 @@ impl Host {
 
     /// Encodes the top level of `stream` and returns the level's index.
     fn encode(&mut self, stream: TokenStream) -> usize {
+        let trees = stream.into_iter();
+        let count = trees.size_hint().0;
         let mut level = EncodedLevel {
-            tokens: Vec::new(),
+            tokens: Vec::with_capacity(count),
             text: String::new(),
         };
-        for tree in stream {
+        self.trees.reserve(count);
+        for tree in trees {
             let handle = u32::try_from(self.trees.len())
                 .ok()
                 .filter(|&handle| handle < u32::MAX / 3)
