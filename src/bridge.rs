@@ -150,7 +150,9 @@ impl Host {
                 .ok()
                 .filter(|&handle| handle < u32::MAX / 3)
                 .expect(TOO_MANY);
-            level.tokens.push(encode_tree(&tree, handle, &mut level.text));
+            level
+                .tokens
+                .push(encode_tree(&tree, handle, &mut level.text));
             self.trees.push(tree);
         }
         self.levels.push(level);
