@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test and check of the repository and prints each runner's summary:
-# formatting (rustfmt, clang-format), the whole C++ core compiling as one unity translation
+# formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity translation
 # unit (and its compile-cost table listing every source), clippy, the cargo workspace's
 # tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build,
 # the examples, the compile-fail fixtures, the golden expansions and the C++ unit tests
@@ -51,6 +51,12 @@ clang_format_check() {
   ((${#files[@]} == 0)) || clang-format --dry-run -Werror "${files[@]}"
 }
 
+# clang-tidy over the core and the tools, with the CMake lane's compile commands.
+clang_tidy_check() {
+  git ls-files -- 'src/*.cpp' 'tools/*.cpp' |
+    xargs -P "$jobs" -n 4 clang-tidy -p build/ci --quiet
+}
+
 run_examples() {
   local example status=0
   for example in examples/*.rs; do
@@ -84,6 +90,7 @@ cmake_lane() {
   results="$logs/cmake.results"
   step "cmake configure" cmake --preset dev -B build/ci
   step "cmake build" cmake --build build/ci -j "$jobs"
+  step "clang-tidy" clang_tidy_check
   step "ctest" ctest --test-dir build/ci -j "$jobs" --output-on-failure --no-tests=error
   step "valgrind" tests/robust/valgrind.sh build/ci
 }

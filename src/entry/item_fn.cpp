@@ -40,7 +40,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   auto end_statement = [&](const TokenTree& semicolon) {
     current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
     statements.push_back(std::move(current));
-    current.clear();
+    current = TokenStream();
   };
   WalkStack pending(body);
   while (!pending.empty()) {

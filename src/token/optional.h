@@ -12,15 +12,24 @@ struct Absent {};
 inline constexpr Absent kAbsent{};
 
 template <typename T>
+class Optional;
+
+// What an Optional<T> may be made from besides another Optional<T> or kAbsent.
+template <typename U, typename T>
+concept ValueOf =
+    std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Optional<T>> &&
+    !std::is_same_v<std::remove_cvref_t<U>, Absent>;
+
+template <typename T>
 class Optional {
  public:
   Optional() {}
   Optional(Absent) {}  // NOLINT(google-explicit-constructor): reads as the value it stands for
-  // From anything a T is made from, as std::optional.
-  template <typename U = T>
-  requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Optional> &&
-           !std::is_same_v<std::remove_cvref_t<U>, Absent>) Optional(U&& value)
-      : present_(true) {  // NOLINT(google-explicit-constructor)
+  // From anything a T is made from, as std::optional; the constraint leaves copies and moves
+  // of Optionals to their own constructors.
+  template <ValueOf<T> U = T>
+  // NOLINTNEXTLINE(bugprone-forwarding-reference-overload, google-explicit-constructor)
+  Optional(U&& value) : present_(true) {
     new (&value_) T(static_cast<U&&>(value));
   }
   Optional(const Optional& other) {

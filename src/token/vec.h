@@ -126,7 +126,7 @@ class Vec {
     const auto count = static_cast<size_t>(last - first);
     grow(size_ + count);
     if constexpr (kTrivial) {
-      if (count != 0) std::memcpy(data_ + size_, first, count * sizeof(T));
+      if (count != 0) std::memcpy(data_ + size_, first, count * kElementSize);
       size_ += count;
       return;
     }
@@ -145,6 +145,8 @@ class Vec {
  private:
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
+  // Elements may be pointers, whose size is meant here.
+  static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 
   void grow(size_t needed) {
     if (needed > capacity_) reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
@@ -152,10 +154,10 @@ class Vec {
 
   void reallocate(size_t capacity) {
     static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
-    if (capacity > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    if (capacity > static_cast<size_t>(-1) / kElementSize) throw std::bad_alloc();
+    T* moved = static_cast<T*>(::operator new(capacity* kElementSize));
     if constexpr (kTrivial) {
-      if (size_ != 0) std::memcpy(moved, data_, size_ * sizeof(T));
+      if (size_ != 0) std::memcpy(moved, data_, size_ * kElementSize);
     }
     for (size_t i = 0; !kTrivial && i < size_; ++i) {
       new (moved + i) T(static_cast<T&&>(data_[i]));
