@@ -190,7 +190,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String) -> WireToken {
         TokenTree::Ident(ident) => {
             // Writing to a String cannot fail.
             let _ = write!(text, "{ident}");
-            if text[token.text_start as usize..].starts_with("r#") {
+            if text.as_bytes()[token.text_start as usize..].starts_with(b"r#") {
                 token.flag = 1;
                 token.text_start += 2;
             }
@@ -288,7 +288,7 @@ fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
         if output.panicked != 0 {
             Err(panic_message(text))
         } else {
-            host.decode(records, text)
+            host.decode(records, text).map_err(String::from)
         }
     };
     // SAFETY: freed once, after the last use of its buffers.
@@ -320,7 +320,7 @@ fn panic_message(text: &[u8]) -> String {
 impl Host {
     /// Builds the output stream from pre-order records with an explicit stack, so no
     /// nesting depth can overflow the stack.
-    fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, String> {
+    fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, &'static str> {
         let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> =
             vec![(Delimiter::None, Span::call_site(), Vec::new())];
         for record in records {
@@ -341,10 +341,10 @@ impl Host {
                 }
                 OUT_GROUP_HOST => match self.tree(record, span)? {
                     group @ TokenTree::Group(_) => group,
-                    _ => return Err(HANDLE.to_owned()),
+                    _ => return Err(HANDLE),
                 },
                 OUT_LEAF_HOST => match self.tree(record, span)? {
-                    TokenTree::Group(_) => return Err(HANDLE.to_owned()),
+                    TokenTree::Group(_) => return Err(HANDLE),
                     leaf => leaf,
                 },
                 OUT_PUNCT => punct(record, span)?,
@@ -354,12 +354,12 @@ impl Host {
         }
         match stack.pop() {
             Some((_, _, trees)) if stack.is_empty() => Ok(trees.into_iter().collect()),
-            _ => Err(UNBALANCED.to_owned()),
+            _ => Err(UNBALANCED),
         }
     }
 
     /// The input tree a record names, with the record's span if that is not its own.
-    fn tree(&self, record: &WireOut, span: Span) -> Result<TokenTree, String> {
+    fn tree(&self, record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
         let mut tree = self
             .trees
             .get(record.handle as usize)
@@ -371,7 +371,7 @@ impl Host {
         Ok(tree)
     }
 
-    fn span(&self, id: u32) -> Result<Span, String> {
+    fn span(&self, id: u32) -> Result<Span, &'static str> {
         let Some(id) = id.checked_sub(1) else {
             return Ok(Span::call_site());
         };
@@ -379,7 +379,7 @@ impl Host {
             (Some(TokenTree::Group(group)), 1) => Ok(group.span_open()),
             (Some(TokenTree::Group(group)), 2) => Ok(group.span_close()),
             (Some(tree), 0) => Ok(tree.span()),
-            _ => Err(SPAN.to_owned()),
+            _ => Err(SPAN),
         }
     }
 }
@@ -388,40 +388,63 @@ const UNBALANCED: &str = "quarn-macros internal error: unbalanced groups in the 
 const HANDLE: &str = "quarn-macros internal error: unknown handle in the output";
 const SPAN: &str = "quarn-macros internal error: unknown span in the output";
 
-fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, String> {
+fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
     let bytes = text
         .get(start..start + record.text_len as usize)
         .ok_or("quarn-macros internal error: text outside the output")?;
-    std::str::from_utf8(bytes).map_err(|_| "quarn-macros internal error: text is not UTF-8".into())
+    std::str::from_utf8(bytes).map_err(|_| "quarn-macros internal error: text is not UTF-8")
 }
 
-fn delimiter(flag: u8) -> Result<Delimiter, String> {
+fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
     Ok(match flag {
         0 => Delimiter::Parenthesis,
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
         3 => Delimiter::None,
-        _ => return Err("quarn-macros internal error: unknown delimiter".into()),
+        _ => return Err("quarn-macros internal error: unknown delimiter"),
     })
 }
 
-fn punct(record: &WireOut, span: Span) -> Result<TokenTree, String> {
+fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
     let spacing = if record.flag != 0 {
         Spacing::Joint
     } else {
         Spacing::Alone
     };
-    let c = char::from(record.punct);
-    if !"!#$%&'*+,-./:;<=>?@^|~".contains(c) {
-        return Err("quarn-macros internal error: invalid punct".into());
+    if !matches!(
+        record.punct,
+        b'!' | b'#'
+            | b'$'
+            | b'%'
+            | b'&'
+            | b'\''
+            | b'*'
+            | b'+'
+            | b','
+            | b'-'
+            | b'.'
+            | b'/'
+            | b':'
+            | b';'
+            | b'<'
+            | b'='
+            | b'>'
+            | b'?'
+            | b'@'
+            | b'^'
+            | b'|'
+            | b'~'
+    ) {
+        return Err("quarn-macros internal error: invalid punct");
     }
+    let c = char::from(record.punct);
     let mut punct = Punct::new(c, spacing);
     punct.set_span(span);
     Ok(TokenTree::Punct(punct))
 }
 
-fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree, String> {
+fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree, &'static str> {
     let mut tree = match kind {
         OUT_IDENT if record.flag != 0 => TokenTree::Ident(Ident::new_raw(text, span)),
         OUT_IDENT => TokenTree::Ident(Ident::new(text, span)),
@@ -435,7 +458,7 @@ fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree,
         OUT_LITERAL_SOURCE => TokenTree::Literal(
             Literal::from_str(text).map_err(|_| "quarn-macros internal error: bad literal")?,
         ),
-        _ => return Err("quarn-macros internal error: unknown output record".into()),
+        _ => return Err("quarn-macros internal error: unknown output record"),
     };
     tree.set_span(span);
     Ok(tree)
