@@ -7,8 +7,13 @@
 
 namespace quarn {
 
+Context::~Context() {
+  for (TokenStream* stream : streams_) delete stream;
+  for (std::string* text : texts_) delete text;
+}
+
 const TokenStream& Context::contents(const TokenTree& group) {
-  if (group.stream != kNoHandle) return streams_[group.stream];
+  if (group.stream != kNoHandle) return *streams_[group.stream];
   if (group.handle == kNoHandle || source_ == nullptr) {
     throw InternalError("a group has no contents");
   }
@@ -20,7 +25,7 @@ const TokenStream& Context::contents(const TokenTree& group) {
       throw InternalError("the host failed to read a group");
     index = store(std::move(level));
   }
-  return streams_[index];
+  return *streams_[index];
 }
 
 TokenTree Context::make_group(Delimiter delimiter, TokenStream content, Span span) {
@@ -39,7 +44,11 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
   return copy;
 }
 
-std::string_view Context::intern(std::string text) { return texts_.emplace_back(std::move(text)); }
+std::string_view Context::intern(std::string text) {
+  texts_.push_back(nullptr);  // first, so that a failing push cannot leak the text
+  texts_.back() = new std::string(std::move(text));
+  return *texts_.back();
+}
 
 TokenTree Context::ident(std::string_view text, Span span) {
   TokenTree tree;
@@ -118,7 +127,8 @@ TokenTree Context::source_literal(std::string_view source_text, Span span) {
 }
 
 uint32_t Context::store(TokenStream content) {
-  streams_.push_back(std::move(content));
+  streams_.push_back(nullptr);  // first, so that a failing push cannot leak the stream
+  streams_.back() = new TokenStream(std::move(content));
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -120,12 +119,14 @@ class GroupSource {
 
 // Everything one expansion owns: group contents, texts the core made, and the way to the
 // host's groups. Nothing here is shared between expansions; references it hands out stay
-// valid for its whole life (deques never move their elements).
+// valid for its whole life: each stream and text lives in an allocation of its own, which
+// the Context frees when it ends.
 class Context {
  public:
   explicit Context(GroupSource* source = nullptr) : source_(source) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
+  ~Context();
 
   // The trees inside `group`. Throws InternalError when the host cannot deliver them.
   const TokenStream& contents(const TokenTree& group);
@@ -149,8 +150,8 @@ class Context {
   uint32_t store(TokenStream content);
 
   GroupSource* source_;
-  std::deque<TokenStream> streams_;
-  std::deque<std::string> texts_;
+  Vec<TokenStream*> streams_;
+  Vec<std::string*> texts_;
   Vec<uint32_t> fetched_;  // host group handle -> index into streams_
 };
 

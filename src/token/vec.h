@@ -16,9 +16,9 @@ template <typename T>
 class Vec {
  public:
   Vec() = default;
-  Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
-  Vec(const T* first, const T* last) { append(first, last); }
-  Vec(const Vec& other) { append(other.begin(), other.end()); }
+  Vec(std::initializer_list<T> values) { construct(values.begin(), values.end()); }
+  Vec(const T* first, const T* last) { construct(first, last); }
+  Vec(const Vec& other) { construct(other.begin(), other.end()); }
   Vec(Vec&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
     other.data_ = nullptr;
     other.size_ = 0;
@@ -143,6 +143,18 @@ class Vec {
   }
 
  private:
+  // Copies [first, last) into a Vec under construction: should a copy throw, no destructor
+  // runs for it, so what was made is freed here.
+  void construct(const T* first, const T* last) {
+    try {
+      append(first, last);
+    } catch (...) {
+      clear();
+      ::operator delete(data_);
+      throw;
+    }
+  }
+
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
