@@ -1,14 +1,12 @@
 // Gluing puncts into operators and ranking them.
 #include "syntax/expr_operator.h"
 
-#include <array>
-
 namespace quarn::syntax {
 
 namespace {
 
 // Every compound the compiler's lexer makes of two or three puncts, longest first.
-constexpr std::array<std::string_view, 24> kGluedOperatorPuncts = {
+constexpr std::string_view kGluedOperatorPuncts[] = {
     "<<=", ">>=", "...", "..=", "==", "!=", "<=", ">=", "&&", "||", "<<", ">>",
     "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..", "::", "->", "=>",
 };
@@ -18,7 +16,7 @@ struct BinaryOpRank {
   Prec prec;
 };
 
-constexpr std::array<BinaryOpRank, 31> kBinaryOpRanks = {{
+constexpr BinaryOpRank kBinaryOpRanks[] = {
     {"=", Prec::Assign},   {"+=", Prec::Assign},  {"-=", Prec::Assign},  {"*=", Prec::Assign},
     {"/=", Prec::Assign},  {"%=", Prec::Assign},  {"^=", Prec::Assign},  {"&=", Prec::Assign},
     {"|=", Prec::Assign},  {"<<=", Prec::Assign}, {">>=", Prec::Assign}, {"..", Prec::Range},
@@ -27,12 +25,14 @@ constexpr std::array<BinaryOpRank, 31> kBinaryOpRanks = {{
     {">=", Prec::Compare}, {"|", Prec::BitOr},    {"^", Prec::BitXor},   {"&", Prec::BitAnd},
     {"<<", Prec::Shift},   {">>", Prec::Shift},   {"+", Prec::Sum},      {"-", Prec::Sum},
     {"*", Prec::Product},  {"/", Prec::Product},  {"%", Prec::Product},
-}};
+};
+
+constexpr size_t kLongestGlued = 3;
 
 // Up to three characters of joint puncts starting at the cursor.
-size_t joint_punct_run(const Cursor& in, std::array<char, 3>& chars) {
+size_t joint_punct_run(const Cursor& in, char (&chars)[kLongestGlued]) {
   size_t count = 0;
-  for (size_t ahead = 0; ahead < chars.size(); ++ahead) {
+  for (size_t ahead = 0; ahead < kLongestGlued; ++ahead) {
     const TokenTree* tree = in.peek_ahead(ahead);
     if (tree == nullptr || !tree->is_punct() || tree->text.size() != 1) break;
     chars[count++] = tree->text[0];
@@ -46,9 +46,9 @@ size_t joint_punct_run(const Cursor& in, std::array<char, 3>& chars) {
 std::string_view peek_glued_punct(const Cursor& in) {
   if (in.at_end() || !in.peek().is_punct()) return {};
   if (in.peek().spacing() == Spacing::Alone) return in.peek().text;
-  std::array<char, 3> chars{};
+  char chars[kLongestGlued] = {};
   const size_t count = joint_punct_run(in, chars);
-  const std::string_view run(chars.data(), count);
+  const std::string_view run(chars, count);
   for (std::string_view glued : kGluedOperatorPuncts) {
     if (run.substr(0, glued.size()) == glued) return glued;
   }
