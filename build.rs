@@ -5,12 +5,14 @@
 //! source's measured compile time, read from `src/compile_costs.txt`
 //! (`scripts/compile-costs.sh` writes it).
 //!
-//! Every user of the crate pays for this build in every clean build, so it is kept lean:
-//! child processes rather than threads, and no crate dependencies.
+//! Every user of the crate compiles this script, unoptimized, in every clean build, so it is
+//! kept lean: no crate dependencies, child processes rather than threads, and few generic std
+//! APIs, since rustc generates code here for each of their instantiations. Paths are plain
+//! `String`s, std calls take `&str`, and the loops are written out.
 
 use std::env;
 use std::fs;
-use std::path::{Path, PathBuf};
+use std::io;
 use std::process::{Child, Command};
 
 /// Each unit parses the standard headers again (about half a second of CPU); past this many
@@ -20,89 +22,106 @@ const MAX_UNITS: usize = 12;
 /// `-O0` builds fastest (`-O2` took three times as long, `-Og` as long in units but longer
 /// as one), and the core's speed matters little next to the compiler's bridge. Its larger
 /// frames still fit: the readers at their depth limit take about 3 MiB of stack, within the
-/// half of rustc's 8 MiB main thread the core allows itself.
-const FLAGS: [&str; 6] = [
+/// half of rustc's 8 MiB main thread the core allows itself. `-pipe` lets the assembler work
+/// while the compiler still writes; `-fno-rtti`, `-fno-plt` and the like were measured too,
+/// and none moved the compiler's work by a tenth of a percent.
+const FLAGS: [&str; 7] = [
     "-std=c++20",
     "-fPIC",
     "-O0",
     "-DNDEBUG",
     "-fvisibility=hidden",
+    "-pipe",
     "-c",
 ];
 
 /// The cost of a source the table does not list yet, in the table's unit (milliseconds).
-const DEFAULT_COST: u32 = 60;
+const DEFAULT_COST: usize = 60;
 
 fn main() {
-    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let src = root.join("src");
+    let src = env::var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR") + "/src";
+    let out = env::var("OUT_DIR").expect("OUT_DIR");
     println!("cargo:rerun-if-changed=src");
-    for var in ["CXX", "CXXFLAGS", "AR", "QUARN_UNITS"] {
-        println!("cargo:rerun-if-env-changed={var}");
+    for name in &["CXX", "CXXFLAGS", "AR", "QUARN_UNITS"] {
+        println!("cargo:rerun-if-env-changed={name}");
     }
 
     let sources = find_sources(&src);
-    let costs = fs::read_to_string(src.join("compile_costs.txt")).unwrap_or_default();
+    let table = src.clone() + "/compile_costs.txt";
+    let costs = fs::read_to_string(&table).unwrap_or_default();
     let jobs = number("NUM_JOBS").unwrap_or(1).max(1);
     let count = number("QUARN_UNITS")
         .unwrap_or(jobs.min(MAX_UNITS))
         .clamp(1, sources.len().max(1));
     let units = plan_units(&sources, &costs, count);
 
-    let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
-    let extra = env::var("CXXFLAGS").unwrap_or_default();
+    let cxx = var("CXX", "c++");
+    let extra = var("CXXFLAGS", "");
     let mut compiling = Vec::new();
+    let mut objects = Vec::new();
     for (i, text) in units.iter().enumerate() {
-        let unit = out.join(format!("quarn_core_{i}.cpp"));
+        let unit = format!("{out}/quarn_core_{i}.cpp");
+        let object = format!("{out}/quarn_core_{i}.o");
         write_if_changed(&unit, text);
-        let object = unit.with_extension("o");
-        let child = Command::new(&cxx)
-            .args(FLAGS)
-            .arg("-I")
-            .arg(&src)
-            .args(extra.split_whitespace())
-            .arg(&unit)
-            .arg("-o")
-            .arg(&object)
-            .spawn();
-        compiling.push((spawned(child, &cxx), object));
+        let mut command = Command::new(cxx.as_str());
+        for &flag in &FLAGS {
+            command.arg(flag);
+        }
+        command.arg("-I").arg(src.as_str());
+        for flag in extra.split_whitespace() {
+            command.arg(flag);
+        }
+        command.arg(unit.as_str()).arg("-o").arg(object.as_str());
+        compiling.push(spawned(command.spawn(), &cxx));
+        objects.push(object);
     }
     // Every compiler is waited for before a failure is reported, so none outlives the build.
-    let mut objects = Vec::new();
     let mut failure = None;
-    for (mut child, object) in compiling {
-        let status = child.wait().expect("waiting for the C++ compiler");
-        if !status.success() {
-            failure = Some(status);
+    for mut child in compiling {
+        match child.wait() {
+            Ok(status) if !status.success() => failure = Some(status),
+            Ok(_) => {}
+            Err(e) => fail("waiting for the C++ compiler", &e),
         }
-        objects.push(object);
     }
     if let Some(status) = failure {
         panic!("compiling the C++ core with `{cxx}` failed ({status}); see the errors above");
     }
     archive(&out, &objects);
 
-    println!("cargo:rustc-link-search=native={}", out.display());
+    println!("cargo:rustc-link-search=native={out}");
     println!("cargo:rustc-link-lib=static=quarn_core");
     println!("cargo:rustc-link-lib=dylib=stdc++");
 }
 
-fn number(var: &str) -> Option<usize> {
-    env::var(var).ok()?.parse().ok()
+/// The variable's value, or `default` when it is unset or not Unicode.
+fn var(name: &str, default: &str) -> String {
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => default.to_owned(),
+    }
+}
+
+fn number(name: &str) -> Option<usize> {
+    var(name, "").parse().ok()
 }
 
 /// The `.cpp` files under `src`, as paths relative to it with `/` separators.
-fn find_sources(src: &Path) -> Vec<String> {
+fn find_sources(src: &str) -> Vec<String> {
     let mut found = Vec::new();
     let mut pending = vec![String::new()];
     while let Some(dir) = pending.pop() {
-        let listed = src.join(&dir);
-        let entries =
-            fs::read_dir(&listed).unwrap_or_else(|e| panic!("reading {}: {e}", listed.display()));
+        let listed = format!("{src}/{dir}");
+        let entries = match fs::read_dir(&listed) {
+            Ok(entries) => entries,
+            Err(e) => fail(&listed, &e),
+        };
         for entry in entries {
-            let entry = entry.expect("directory entry");
-            let name = format!("{dir}{}", entry.file_name().to_string_lossy());
+            let entry = match entry {
+                Ok(entry) => entry,
+                Err(e) => fail(&listed, &e),
+            };
+            let name = dir.clone() + &entry.file_name().to_string_lossy();
             if entry.path().is_dir() {
                 pending.push(name + "/");
             } else if name.ends_with(".cpp") {
@@ -115,10 +134,9 @@ fn find_sources(src: &Path) -> Vec<String> {
 
 /// Deals the sources out to `count` units, the costliest first (by path among equals, so
 /// the units do not depend on the order of directory entries), each to the unit that costs
-/// least so far; returns each unit's text, which includes its sources. Plain loops: the
-/// build script is compiled in every clean build too.
+/// least so far; returns each unit's text, which includes its sources.
 fn plan_units(sources: &[String], costs: &str, count: usize) -> Vec<String> {
-    let mut order: Vec<(u32, &str)> = Vec::new();
+    let mut order: Vec<(usize, &str)> = Vec::new();
     for source in sources {
         let entry = (cost_of(costs, source), source.as_str());
         let mut at = order.len();
@@ -130,8 +148,12 @@ fn plan_units(sources: &[String], costs: &str, count: usize) -> Vec<String> {
         }
         order.insert(at, entry);
     }
-    let mut totals = vec![0u32; count];
-    let mut units = vec![String::new(); count];
+    let mut totals = Vec::new();
+    let mut units = Vec::new();
+    for _ in 0..count {
+        totals.push(0);
+        units.push(String::new());
+    }
     for (cost, source) in order {
         let mut lightest = 0;
         for i in 1..count {
@@ -140,16 +162,19 @@ fn plan_units(sources: &[String], costs: &str, count: usize) -> Vec<String> {
             }
         }
         totals[lightest] += cost;
-        units[lightest] += &format!("#include \"{source}\"\n");
+        let unit = &mut units[lightest];
+        unit.push_str("#include \"");
+        unit.push_str(source);
+        unit.push_str("\"\n");
     }
     units
 }
 
 /// The cost the table gives `source` on a line `<milliseconds> <path>`.
-fn cost_of(costs: &str, source: &str) -> u32 {
+fn cost_of(costs: &str, source: &str) -> usize {
     for line in costs.lines() {
-        if let Some((cost, path)) = line.split_once(' ') {
-            if path == source {
+        if let Some(cost) = line.strip_suffix(source) {
+            if let Some(cost) = cost.strip_suffix(' ') {
                 return cost.parse().unwrap_or(DEFAULT_COST);
             }
         }
@@ -157,32 +182,41 @@ fn cost_of(costs: &str, source: &str) -> u32 {
     DEFAULT_COST
 }
 
-fn write_if_changed(path: &Path, text: &str) {
+fn write_if_changed(path: &str, text: &str) {
     if fs::read_to_string(path).ok().as_deref() != Some(text) {
-        fs::write(path, text).unwrap_or_else(|e| panic!("writing {}: {e}", path.display()));
+        if let Err(e) = fs::write(path, text) {
+            fail(path, &e);
+        }
     }
 }
 
-fn spawned(child: std::io::Result<Child>, cxx: &str) -> Child {
-    child.unwrap_or_else(|e| {
-        panic!(
+fn spawned(child: io::Result<Child>, cxx: &str) -> Child {
+    match child {
+        Ok(child) => child,
+        Err(e) => panic!(
             "quarn-macros needs a C++20 compiler to build its core, and running `{cxx}` \
              failed: {e}. Install g++ or clang++, or set CXX to your compiler."
-        )
-    })
+        ),
+    }
 }
 
-fn archive(out: &Path, objects: &[PathBuf]) {
-    let library = out.join("libquarn_core.a");
+fn archive(out: &str, objects: &[String]) {
+    let library = format!("{out}/libquarn_core.a");
     let _ = fs::remove_file(&library);
-    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
-    let status = Command::new(&ar)
-        .arg("crs")
-        .arg(&library)
-        .args(objects)
-        .status()
-        .unwrap_or_else(|e| panic!("running the archiver `{ar}` failed: {e}; set AR to one"));
-    if !status.success() {
-        panic!("archiving the C++ core with `{ar}` failed ({status})");
+    let ar = var("AR", "ar");
+    let mut command = Command::new(ar.as_str());
+    command.arg("crs").arg(library.as_str());
+    for object in objects {
+        command.arg(object.as_str());
     }
+    match command.status() {
+        Ok(status) if status.success() => {}
+        Ok(status) => panic!("archiving the C++ core with `{ar}` failed ({status})"),
+        Err(e) => panic!("running the archiver `{ar}` failed: {e}; set AR to one"),
+    }
+}
+
+/// Stops the build at an I/O error, saying on what.
+fn fail(what: &str, error: &io::Error) -> ! {
+    panic!("{what}: {error}")
 }

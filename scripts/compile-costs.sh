@@ -2,8 +2,10 @@
 # Measures what each source of the C++ core adds to the build of a unity translation unit and
 # writes src/compile_costs.txt, by which build.rs balances its units. A source's cost is the
 # CPU time (user + sys, the least of several runs) of compiling it alone, less that of a file
-# holding only its #include lines, which a unit pays once for all its sources. Run it after a
-# change that moves the costs (a new source, a new heavy header) and commit the table.
+# holding only its #include lines, which a unit pays once for all its sources. Bash's `time`
+# gives the milliseconds that /usr/bin/time would round to hundredths, and many sources cost
+# only a few tens. Run it after a change that moves the costs (a new source, a new heavy
+# header) and commit the table.
 #
 #   scripts/compile-costs.sh           rewrite the table
 #   scripts/compile-costs.sh --check   exit non-zero when the table lists other sources than src/
@@ -29,13 +31,14 @@ fi
 cxx=${CXX:-c++}
 runs=${QUARN_COST_RUNS:-7}
 # The flags of build.rs.
-flags=(-std=c++20 -fPIC -O0 -DNDEBUG -fvisibility=hidden -c -I "$root/src")
+flags=(-std=c++20 -fPIC -O0 -DNDEBUG -fvisibility=hidden -pipe -c -I "$root/src")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # cpu FILE: the CPU milliseconds of compiling FILE once.
 cpu() {
-  /usr/bin/time -f '%U %S' -o "$scratch/time" "$cxx" "${flags[@]}" "$1" -o "$scratch/out.o"
+  local TIMEFORMAT='%3U %3S'
+  { time "$cxx" "${flags[@]}" "$1" -o "$scratch/out.o" 2>&3; } 3>&2 2> "$scratch/time"
   awk '{ printf "%d", ($1 + $2) * 1000 }' "$scratch/time"
 }
 
