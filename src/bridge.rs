@@ -61,7 +61,10 @@ struct Level {
     text_len: usize,
 }
 
-type Fetch = extern "C" fn(host: *mut c_void, handle: u32, out: *mut Level) -> i32;
+type Fetch = extern "C" fn(host: *mut c_void, handle: u32, flags: u32, out: *mut Level) -> i32;
+
+/// Fetch flag: idents may cross without their texts (`QUARN_FETCH_NO_NAMES`).
+const FETCH_NO_NAMES: u32 = 1;
 
 #[repr(C)]
 struct Input {
@@ -136,8 +139,9 @@ impl Host {
         }
     }
 
-    /// Encodes the top level of `stream` and returns the level's index.
-    fn encode(&mut self, stream: TokenStream) -> usize {
+    /// Encodes the top level of `stream` and returns the level's index; without `names`,
+    /// idents cross without their texts.
+    fn encode(&mut self, stream: TokenStream, names: bool) -> usize {
         let trees = stream.into_iter();
         let count = trees.size_hint().0;
         let mut level = EncodedLevel {
@@ -152,7 +156,7 @@ impl Host {
                 .expect(TOO_MANY);
             level
                 .tokens
-                .push(encode_tree(&tree, handle, &mut level.text));
+                .push(encode_tree(&tree, handle, &mut level.text, names));
             self.trees.push(tree);
         }
         self.levels.push(level);
@@ -172,7 +176,7 @@ impl Host {
 
 /// One tree's record. Texts are written straight into the level's pool (formatting into a
 /// `String` of their own would cost an allocation and a copy each); a punct has none.
-fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String) -> WireToken {
+fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) -> WireToken {
     let span = span_id(handle);
     let mut token = WireToken {
         kind: 0,
@@ -187,6 +191,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String) -> WireToken {
         close_span: 0,
     };
     match tree {
+        TokenTree::Ident(_) if !names => token.kind = IDENT,
         TokenTree::Ident(ident) => {
             // Writing to a String cannot fail.
             let _ = write!(text, "{ident}");
@@ -224,7 +229,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String) -> WireToken {
 
 /// Called by the core when a reader enters a group. It must not unwind into C++, so a
 /// panic here becomes a failure code, which the core reports as an internal error.
-extern "C" fn fetch_group(host: *mut c_void, handle: u32, out: *mut Level) -> i32 {
+extern "C" fn fetch_group(host: *mut c_void, handle: u32, flags: u32, out: *mut Level) -> i32 {
     let fetched = catch_unwind(AssertUnwindSafe(|| {
         // SAFETY: `host` is the `Host` that `expand` lent to this one core call, and the
         // core calls back only during that call, on the same thread; nothing else
@@ -234,7 +239,7 @@ extern "C" fn fetch_group(host: *mut c_void, handle: u32, out: *mut Level) -> i3
             TokenTree::Group(group) => group.stream(),
             _ => return None,
         };
-        let index = host.encode(stream);
+        let index = host.encode(stream, flags & FETCH_NO_NAMES == 0);
         Some(host.level_view(index))
     }));
     match fetched {
@@ -257,8 +262,8 @@ pub fn expand_function(which: Macro, input: TokenStream) -> TokenStream {
 
 fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut host = Host::new();
-    let args_level = host.encode(args);
-    let item_level = host.encode(item);
+    let args_level = host.encode(args, true);
+    let item_level = host.encode(item, true);
     let input = Input {
         macro_id: which as u32,
         args: host.level_view(args_level),

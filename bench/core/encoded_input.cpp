@@ -103,7 +103,7 @@ QuarnInput EncodedInput::input(QuarnMacro which) {
   return QuarnInput{static_cast<uint32_t>(which), view(0), view(1), this, &fetch};
 }
 
-int32_t EncodedInput::fetch(void* host, uint32_t handle, QuarnLevel* out) {
+int32_t EncodedInput::fetch(void* host, uint32_t handle, uint32_t /*flags*/, QuarnLevel* out) {
   auto* self = static_cast<EncodedInput*>(host);
   if (size_t{handle} + 2 >= self->levels_.size()) return 1;
   *out = self->view(size_t{handle} + 2);

@@ -35,7 +35,7 @@ class EncodedInput {
     std::string text;
   };
 
-  static int32_t fetch(void* host, uint32_t handle, QuarnLevel* out);
+  static int32_t fetch(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out);
   void encode(const TokenStream& trees, std::vector<const TokenTree*>& groups);
   QuarnLevel view(size_t index) const;
 

@@ -40,7 +40,7 @@ struct WireLevel {
 
 // A host whose every group holds the same level, fetched through the C callback as the
 // Rust shell's groups are.
-int32_t fetch_same_level(void* host, uint32_t /*handle*/, QuarnLevel* out) {
+int32_t fetch_same_level(void* host, uint32_t /*handle*/, uint32_t /*flags*/, QuarnLevel* out) {
   *out = static_cast<const WireLevel*>(host)->view();
   return 0;
 }

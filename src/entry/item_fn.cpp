@@ -97,7 +97,9 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
   const BraceSpans brace{body->open, body->close, body->span};
-  const TokenStream& body_trees = ctx.contents(*body);
+  // Of the body's top level only puncts, groups and spans are read, and its trees go back by
+  // handle, so the host need not read out the names in it.
+  const TokenStream& body_trees = ctx.contents_without_names(*body);
   syntax::Cursor inside(ctx, body_trees);
   syntax::take_unwrapped(in);
   Result<Vec<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);

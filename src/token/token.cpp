@@ -12,19 +12,35 @@ Context::~Context() {
   for (std::string* text : texts_) delete text;
 }
 
-const TokenStream& Context::contents(const TokenTree& group) {
+namespace {
+
+constexpr uint32_t kWithoutNames = 0x80000000;
+
+}  // namespace
+
+const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
+
+const TokenStream& Context::contents_without_names(const TokenTree& group) {
+  return fetch(group, false);
+}
+
+// A level fetched without names is fetched again when a reader wants them.
+const TokenStream& Context::fetch(const TokenTree& group, bool names) {
   if (group.stream != kNoHandle) return *streams_[group.stream];
   if (group.handle == kNoHandle || source_ == nullptr) {
     throw InternalError("a group has no contents");
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);
-  uint32_t& index = fetched_[group.handle];
-  if (index == kNoHandle) {
-    TokenStream level;
-    if (!source_->fetch(group.handle, level))
-      throw InternalError("the host failed to read a group");
-    index = store(std::move(level));
+  const uint32_t entry = fetched_[group.handle];
+  if (entry != kNoHandle && (!names || (entry & kWithoutNames) == 0)) {
+    return *streams_[entry & ~kWithoutNames];
   }
+  TokenStream level;
+  if (!source_->fetch(group.handle, names, level)) {
+    throw InternalError("the host failed to read a group");
+  }
+  const uint32_t index = store(std::move(level));
+  fetched_[group.handle] = names ? index : index | kWithoutNames;
   return *streams_[index];
 }
 

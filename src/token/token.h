@@ -107,11 +107,12 @@ class WalkStack {
   Vec<WalkLevel> levels_;
 };
 
-// Reads one host group's level into trees; `host` and `handle` are the host's.
-// Returns false when the host failed, which the core reports as an internal error.
+// Reads one host group's level into trees; `handle` is the host's. Without `names`, idents
+// may come with empty texts. Returns false when the host failed, which the core reports as
+// an internal error.
 class GroupSource {
  public:
-  virtual bool fetch(uint32_t handle, TokenStream& out) = 0;
+  virtual bool fetch(uint32_t handle, bool names, TokenStream& out) = 0;
 
  protected:
   ~GroupSource() = default;
@@ -130,6 +131,10 @@ class Context {
 
   // The trees inside `group`. Throws InternalError when the host cannot deliver them.
   const TokenStream& contents(const TokenTree& group);
+  // As contents(), but the idents of a host group may have empty texts, which saves the
+  // host reading them out: for readers that look only at puncts, groups and spans, and
+  // whose trees go back by handle.
+  const TokenStream& contents_without_names(const TokenTree& group);
 
   // A new group over `content`, every span set to `span`.
   TokenTree make_group(Delimiter delimiter, TokenStream content, Span span);
@@ -148,11 +153,13 @@ class Context {
 
  private:
   uint32_t store(TokenStream content);
+  const TokenStream& fetch(const TokenTree& group, bool names);
 
   GroupSource* source_;
   Vec<TokenStream*> streams_;
   Vec<std::string*> texts_;
-  Vec<uint32_t> fetched_;  // host group handle -> index into streams_
+  // Host group handle -> index into streams_, with kWithoutNames when fetched so.
+  Vec<uint32_t> fetched_;
 };
 
 // Appends `::` as two puncts, the first joint, both at `span`.

@@ -41,9 +41,16 @@ typedef struct QuarnLevel {
   size_t text_len;
 } QuarnLevel;
 
+// Fetch flags. A host may ignore them and always send everything.
+enum QuarnFetchFlags {
+  // Idents may come without their texts (text_len 0, flag 0): the reader looks only at
+  // their kind, span and handle, and prints them back by handle.
+  QUARN_FETCH_NO_NAMES = 1,
+};
+
 // Fills `out` with the level inside group `handle`; the buffers stay valid until the
 // expansion returns. Returns 0 on success. Must not unwind.
-typedef int32_t (*QuarnFetch)(void* host, uint32_t handle, QuarnLevel* out);
+typedef int32_t (*QuarnFetch)(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out);
 
 enum QuarnMacro {
   QUARN_MAIN = 0,

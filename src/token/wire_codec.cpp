@@ -106,9 +106,10 @@ void decode_level(const QuarnLevel& level, TokenStream& out) {
   for (size_t i = 0; i < level.len; ++i) out.push_back(decode_token(level.tokens[i], level));
 }
 
-bool HostGroupSource::fetch(uint32_t handle, TokenStream& out) {
+bool HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
   QuarnLevel level{};
-  if (fetch_(host_, handle, &level) != 0) return false;
+  const uint32_t flags = names ? 0 : QUARN_FETCH_NO_NAMES;
+  if (fetch_(host_, handle, flags, &level) != 0) return false;
   decode_level(level, out);
   return true;
 }

@@ -100,10 +100,10 @@ class TestHost {
   size_t fetches = 0;
 
  private:
-  static int32_t fetch(void* host, uint32_t handle, QuarnLevel* out) {
+  static int32_t fetch(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out) {
     auto& self = *static_cast<TestHost*>(host);
     const long left = allocations_left.exchange(-1);  // the host's memory is not the core's
-    int32_t status = MemoryHost::fetch_callback()(self.memory_.host(), handle, out);
+    int32_t status = MemoryHost::fetch_callback()(self.memory_.host(), handle, flags, out);
     if (status == 0 && self.fetches++ == self.faulty_fetch) status = self.garble(*out);
     allocations_left.store(left);
     return status;

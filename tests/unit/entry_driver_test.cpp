@@ -66,6 +66,10 @@ const DriverCase kDrivers[] = {
     {"Main", QUARN_MAIN, "", "async fn main() {}", entry_fn("fn main()", "{}", kMulti), "", ""},
     {"MainRtCurrentThread", QUARN_MAIN_RT, "flavor = \"current_thread\"", "async fn main() {}",
      entry_fn("fn main()", "{}", kCurrent), "", ""},
+    // The body's level crosses without names, and its trees go back by handle with them.
+    {"LiftedInnerAttributeOverNamedStatements", QUARN_MAIN, "",
+     "async fn main() { #![allow(unused)] let r#a = b::c; r#a }",
+     entry_fn("#[allow(unused)] fn main()", "{ let r#a = b::c; r#a }", kMulti), "", ""},
     {"MainCurrentThreadSameAsMainRt", QUARN_MAIN, "flavor = \"current_thread\"",
      "async fn main() {}", entry_fn("fn main()", "{}", kCurrent), "", ""},
     {"Test", QUARN_TEST, "", "async fn t() {}", test_fn("fn t()", "{}", kCurrent), "", ""},

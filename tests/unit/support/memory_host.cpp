@@ -62,15 +62,17 @@ bool is_digits(std::string_view text) {
 
 }  // namespace
 
-QuarnLevel MemoryHost::encode_level(const TokenStream& trees) {
+QuarnLevel MemoryHost::encode_level(const TokenStream& trees, bool names) {
   EncodedLevel& level = levels_.emplace_back();
   level.tokens.reserve(trees.size());
-  for (const TokenTree& tree : trees) level.tokens.push_back(encode_tree(tree, level.text));
+  for (const TokenTree& tree : trees) {
+    level.tokens.push_back(encode_tree(tree, level.text, names));
+  }
   return QuarnLevel{level.tokens.data(), level.tokens.size(),
                     reinterpret_cast<const uint8_t*>(level.text.data()), level.text.size()};
 }
 
-QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text) {
+QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text, bool names) {
   QuarnWireToken token{};
   token.span = tree.span;
   token.handle = kNoHandle;
@@ -79,9 +81,11 @@ QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text)
   switch (tree.kind) {
     case TokenKind::Ident:
       token.kind = QUARN_IDENT;
-      token.flag = tree.raw() ? 1 : 0;
       token.handle = keep_leaf(tree);
-      text += tree.text;
+      if (names) {  // as the shell, which leaves out both text and rawness when asked
+        token.flag = tree.raw() ? 1 : 0;
+        text += tree.text;
+      }
       break;
     case TokenKind::Punct:
       token.kind = QUARN_PUNCT;
@@ -123,13 +127,13 @@ bool MemoryHost::crossed(Span span) const {
   return span == kCallSite || (span < crossed_spans_.size() && crossed_spans_[span]);
 }
 
-int32_t MemoryHost::fetch(void* host, uint32_t handle, QuarnLevel* out) {
+int32_t MemoryHost::fetch(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out) {
   auto& self = *static_cast<MemoryHost*>(host);
   try {
     if (handle >= self.groups_.size()) return 1;
     ++self.fetches_;
     const TokenTree group = self.groups_[handle];  // encoding may grow the table
-    *out = self.encode_level(self.ctx_.contents(group));
+    *out = self.encode_level(self.ctx_.contents(group), (flags & QUARN_FETCH_NO_NAMES) == 0);
     return 0;
   } catch (...) {
     return 1;  // the shell's callback never unwinds into the core

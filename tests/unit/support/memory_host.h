@@ -31,7 +31,9 @@ class MemoryHost {
   HostResult expand(uint32_t which, const TokenStream& args, const TokenStream& item);
 
   // One level of `trees` as the shell encodes it; it lives as long as the host.
-  QuarnLevel encode_level(const TokenStream& trees);
+  // Without `names`, idents cross without their texts, as the shell sends them when the
+  // core asks so.
+  QuarnLevel encode_level(const TokenStream& trees, bool names = true);
   // An expansion's output as the shell takes it: the panic message, or the records as trees
   // of the context, checked as the shell checks them.
   HostResult decode(const QuarnOutput& output);
@@ -51,8 +53,8 @@ class MemoryHost {
   };
   class Decoder;
 
-  static int32_t fetch(void* host, uint32_t handle, QuarnLevel* out);
-  QuarnWireToken encode_tree(const TokenTree& tree, std::string& text);
+  static int32_t fetch(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out);
+  QuarnWireToken encode_tree(const TokenTree& tree, std::string& text, bool names);
   void cross(Span span);
   uint32_t keep_leaf(const TokenTree& tree);
   bool crossed(Span span) const;
