@@ -159,6 +159,25 @@ TEST(WireTest, EnteringAGroupFetchesItOnce) {
   EXPECT_EQ(fx.text_of(inside[1].span), "[b]");
 }
 
+TEST(WireTest, ALevelReadWithoutNamesIsFetchedAgainForThem) {
+  Fixture fx("(a b)");
+  MemoryHost host(fx.ctx());
+  CoreSide core(host);
+  const TokenStream trees = core.decode(fx.tokens());
+  const TokenStream& nameless = core.ctx().contents_without_names(trees[0]);
+  ASSERT_EQ(nameless.size(), 2u);
+  EXPECT_TRUE(nameless[0].is_ident());
+  EXPECT_EQ(nameless[0].text, "");
+  EXPECT_EQ(&core.ctx().contents_without_names(trees[0]), &nameless);
+  EXPECT_EQ(host.fetches(), 1u);
+
+  const TokenStream& named = core.ctx().contents(trees[0]);
+  EXPECT_TRUE(same_tokens(core.ctx(), named, "a b"));
+  EXPECT_EQ(host.fetches(), 2u);
+  EXPECT_EQ(&core.ctx().contents_without_names(trees[0]), &named) << "names serve both";
+  EXPECT_EQ(host.fetches(), 2u);
+}
+
 TEST(WireTest, RegroupedHostContentsCrossAsAMadeGroup) {
   Fixture fx("(a [b])");
   MemoryHost host(fx.ctx());
