@@ -148,12 +148,14 @@ impl Host {
             tokens: Vec::with_capacity(count),
             text: String::new(),
         };
+        // Checked once for the level, so every handle below fits its span ids.
+        assert!(
+            self.trees.len() + count < (u32::MAX / 3) as usize,
+            "{TOO_MANY}"
+        );
         self.trees.reserve(count);
         for tree in trees {
-            let handle = u32::try_from(self.trees.len())
-                .ok()
-                .filter(|&handle| handle < u32::MAX / 3)
-                .expect(TOO_MANY);
+            let handle = self.trees.len() as u32;
             level
                 .tokens
                 .push(encode_tree(&tree, handle, &mut level.text, names));
