@@ -3,8 +3,8 @@
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity translation
 # unit (and its compile-cost table listing every source), clippy, the cargo workspace's
 # tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build,
-# the examples, the compile-fail fixtures, the golden expansions and the C++ unit tests
-# (also under valgrind); and the robustness lane: the unit and robustness tests under ASan
+# the examples, the compile-fail fixtures, the golden expansions, the C++ unit tests
+# (also under valgrind) and that the benchmarks build; and the robustness lane: the unit and robustness tests under ASan
 # and UBSan (clang, with the fuzz targets), a short run of every fuzz target
 # (tests/fuzz/run.sh runs long ones), the concurrency test under ThreadSanitizer, and input
 # 100,000 groups deep through rustc.
@@ -84,6 +84,8 @@ cargo_lane() {
   step "examples" run_examples
   step "compile-fail" tests/compile-fail.sh
   step "golden expansions" tests/expand.sh
+  step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
+    --target-dir target/ci-bench --jobs "$jobs"
 }
 
 cmake_lane() {
@@ -93,6 +95,8 @@ cmake_lane() {
   step "clang-tidy" clang_tidy_check
   step "ctest" ctest --test-dir build/ci -j "$jobs" --output-on-failure --no-tests=error
   step "valgrind" tests/robust/valgrind.sh build/ci
+  step "core benchmark configure" cmake -S bench -B build/ci-bench -DQUARN_ROOT="$root"
+  step "core benchmark builds" cmake --build build/ci-bench -j "$jobs"
 }
 
 robust_lane() {

@@ -89,7 +89,7 @@ void BM_EncodeStream(benchmark::State& state) {
   out.push_back(ctx.make_group(Delimiter::Brace, statements, kCallSite));
   const auto tokens = static_cast<int64_t>(statements.size() + 4);
   for (auto _ : state) {
-    std::vector<QuarnWireOut> records;
+    Vec<QuarnWireOut> records;
     std::string pool;
     encode_stream(ctx, out, records, pool);
     benchmark::DoNotOptimize(records.data());

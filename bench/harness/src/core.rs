@@ -6,7 +6,7 @@ use std::process::Command;
 
 pub fn run(setup: &Setup, repetitions: usize) -> Result<(), String> {
     println!(
-        "3. The core alone (Google Benchmark, -O2 as shipped), median of {repetitions} repetitions"
+        "3. The core alone (Google Benchmark, -O0 as shipped), median of {repetitions} repetitions"
     );
     let build = &setup.cmake_build;
     let jobs = setup::build_jobs();
