@@ -84,12 +84,12 @@ class [[nodiscard]] Result {
     }
   }
 
-  explicit operator bool() const { return ok_; }
-  T& operator*() { return value_; }
-  const T& operator*() const { return value_; }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
-  const Error& error() const { return error_; }
+  [[gnu::always_inline]] explicit operator bool() const { return ok_; }
+  [[gnu::always_inline]] T& operator*() { return value_; }
+  [[gnu::always_inline]] const T& operator*() const { return value_; }
+  [[gnu::always_inline]] T* operator->() { return &value_; }
+  [[gnu::always_inline]] const T* operator->() const { return &value_; }
+  [[gnu::always_inline]] const Error& error() const { return error_; }
   Error take_error() { return std::move(error_); }
 
  private:
