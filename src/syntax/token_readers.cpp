@@ -1,6 +1,8 @@
 // The shared token readers.
 #include "syntax/token_readers.h"
 
+#include <cstring>
+
 #include "syntax/messages.h"
 
 namespace quarn::syntax {
@@ -48,10 +50,14 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
 
 }  // namespace
 
+// Called on most idents a reader meets: the lengths are compared first, so that only a
+// keyword of the same length is compared by its characters.
 bool is_keyword(const TokenTree& tree) {
   if (!tree.is_ident() || tree.raw()) return false;
-  for (std::string_view keyword : kStrictAndReservedKeywords) {
-    if (tree.text == keyword) return true;
+  const size_t size = tree.text.size();
+  const char* const text = tree.text.data();
+  for (const std::string_view& keyword : kStrictAndReservedKeywords) {
+    if (keyword.size() == size && std::memcmp(keyword.data(), text, size) == 0) return true;
   }
   return false;
 }
