@@ -1,6 +1,6 @@
 //! The seam to the C++ core: token streams cross one group level at a time as plain
 //! records (see `src/token/wire.h`, which this file mirrors). A group's contents cross only
-//! when the core asks for them, and the core's output names input groups and literals by
+//! when the core asks for them, and the core's output names the input trees it keeps by
 //! handle, so what the core does not read never crosses in either direction.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};

@@ -48,8 +48,12 @@ struct TokenTree {
   Span span = kCallSite;  // a group's whole span
   Span open = kCallSite;  // a group's opening delimiter
   Span close = kCallSite;
-  std::string_view text;        // ident without `r#`, the punct character, the literal's text
-  uint32_t handle = kNoHandle;  // the host's literal or group; kNoHandle for trees the core made
+  // Ident without `r#` (empty when fetched without names), the punct character, the
+  // literal's text.
+  std::string_view text;
+  // The host's tree, by which an unchanged input tree goes back; kNoHandle for trees the core
+  // made or changed.
+  uint32_t handle = kNoHandle;
   uint32_t stream = kNoHandle;  // a made group's contents in its Context
 
   [[gnu::always_inline]] bool is_ident() const { return kind == TokenKind::Ident; }
