@@ -330,11 +330,12 @@ impl Host {
     fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, &'static str> {
         let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> =
             vec![(Delimiter::None, Span::call_site(), Vec::new())];
+        // A span is looked up only where a tree takes it: a close record has none, and an
+        // input tree that keeps its own span goes back as it is.
         for record in records {
-            let span = self.span(record.span)?;
             let tree = match record.kind {
                 OUT_GROUP_OPEN => {
-                    stack.push((delimiter(record.flag)?, span, Vec::new()));
+                    stack.push((delimiter(record.flag)?, self.span(record.span)?, Vec::new()));
                     continue;
                 }
                 OUT_GROUP_CLOSE => {
@@ -346,16 +347,21 @@ impl Host {
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
-                OUT_GROUP_HOST => match self.tree(record, span)? {
+                OUT_GROUP_HOST => match self.tree(record)? {
                     group @ TokenTree::Group(_) => group,
                     _ => return Err(HANDLE),
                 },
-                OUT_LEAF_HOST => match self.tree(record, span)? {
+                OUT_LEAF_HOST => match self.tree(record)? {
                     TokenTree::Group(_) => return Err(HANDLE),
                     leaf => leaf,
                 },
-                OUT_PUNCT => punct(record, span)?,
-                kind => leaf(kind, record, text_of(text, record)?, span)?,
+                OUT_PUNCT => punct(record, self.span(record.span)?)?,
+                kind => leaf(
+                    kind,
+                    record,
+                    text_of(text, record)?,
+                    self.span(record.span)?,
+                )?,
             };
             stack.last_mut().ok_or(UNBALANCED)?.2.push(tree);
         }
@@ -366,14 +372,14 @@ impl Host {
     }
 
     /// The input tree a record names, with the record's span if that is not its own.
-    fn tree(&self, record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
+    fn tree(&self, record: &WireOut) -> Result<TokenTree, &'static str> {
         let mut tree = self
             .trees
             .get(record.handle as usize)
             .ok_or(HANDLE)?
             .clone();
         if record.span != span_id(record.handle) {
-            tree.set_span(span);
+            tree.set_span(self.span(record.span)?);
         }
         Ok(tree)
     }
