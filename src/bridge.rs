@@ -127,6 +127,7 @@ struct Host {
 /// More trees than span ids can name: far beyond any source the compiler reads.
 const TOO_MANY: &str = "quarn-macros internal error: too many tokens";
 
+#[inline(always)]
 fn span_id(handle: u32) -> u32 {
     3 * handle + 1
 }
@@ -197,7 +198,8 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) ->
         TokenTree::Ident(ident) => {
             // Writing to a String cannot fail.
             let _ = write!(text, "{ident}");
-            if text.as_bytes()[token.text_start as usize..].starts_with(b"r#") {
+            let written = &text.as_bytes()[token.text_start as usize..];
+            if written.len() > 2 && written[0] == b'r' && written[1] == b'#' {
                 token.flag = 1;
                 token.text_start += 2;
             }
@@ -206,8 +208,9 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) ->
         TokenTree::Punct(punct) => {
             token.kind = PUNCT;
             // Every punct character is ASCII; 0 would be refused by the core.
-            token.punct = u8::try_from(punct.as_char()).unwrap_or(0);
-            token.flag = u8::from(punct.spacing() == Spacing::Joint);
+            let c = punct.as_char() as u32;
+            token.punct = if c < 128 { c as u8 } else { 0 };
+            token.flag = u8::from(matches!(punct.spacing(), Spacing::Joint));
         }
         TokenTree::Literal(literal) => {
             let _ = write!(text, "{literal}");
@@ -363,7 +366,10 @@ impl Host {
                     self.span(record.span)?,
                 )?,
             };
-            stack.last_mut().ok_or(UNBALANCED)?.2.push(tree);
+            match stack.last_mut() {
+                Some((_, _, trees)) => trees.push(tree),
+                None => return Err(UNBALANCED),
+            }
         }
         match stack.pop() {
             Some((_, _, trees)) if stack.is_empty() => Ok(trees.into_iter().collect()),
@@ -373,11 +379,10 @@ impl Host {
 
     /// The input tree a record names, with the record's span if that is not its own.
     fn tree(&self, record: &WireOut) -> Result<TokenTree, &'static str> {
-        let mut tree = self
-            .trees
-            .get(record.handle as usize)
-            .ok_or(HANDLE)?
-            .clone();
+        let Some(tree) = self.trees.get(record.handle as usize) else {
+            return Err(HANDLE);
+        };
+        let mut tree = tree.clone();
         if record.span != span_id(record.handle) {
             tree.set_span(self.span(record.span)?);
         }
@@ -458,21 +463,22 @@ fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
 }
 
 fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree, &'static str> {
-    let mut tree = match kind {
-        OUT_IDENT if record.flag != 0 => TokenTree::Ident(Ident::new_raw(text, span)),
-        OUT_IDENT => TokenTree::Ident(Ident::new(text, span)),
-        OUT_STRING => TokenTree::Literal(Literal::string(text)),
+    // An ident is made with its span; a literal takes it after.
+    let mut literal = match kind {
+        OUT_IDENT if record.flag != 0 => return Ok(TokenTree::Ident(Ident::new_raw(text, span))),
+        OUT_IDENT => return Ok(TokenTree::Ident(Ident::new(text, span))),
+        OUT_STRING => Literal::string(text),
         OUT_USIZE => {
             let value = text
                 .parse::<usize>()
                 .map_err(|_| "quarn-macros internal error: bad usize literal")?;
-            TokenTree::Literal(Literal::usize_suffixed(value))
+            Literal::usize_suffixed(value)
         }
-        OUT_LITERAL_SOURCE => TokenTree::Literal(
-            Literal::from_str(text).map_err(|_| "quarn-macros internal error: bad literal")?,
-        ),
+        OUT_LITERAL_SOURCE => {
+            Literal::from_str(text).map_err(|_| "quarn-macros internal error: bad literal")?
+        }
         _ => return Err("quarn-macros internal error: unknown output record"),
     };
-    tree.set_span(span);
-    Ok(tree)
+    literal.set_span(span);
+    Ok(TokenTree::Literal(literal))
 }

@@ -48,16 +48,36 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
   return nullptr;
 }
 
+// The keywords as plain pointers and sizes, which the unoptimized core reads without a call.
+struct Keyword {
+  const char* text;
+  size_t size;
+};
+
+constexpr size_t kKeywordCount = sizeof(kStrictAndReservedKeywords) / sizeof(std::string_view);
+
+struct KeywordTable {
+  Keyword entries[kKeywordCount];
+};
+
+constexpr KeywordTable kKeywords = [] {
+  KeywordTable table{};
+  for (size_t i = 0; i < kKeywordCount; ++i) {
+    table.entries[i] = {kStrictAndReservedKeywords[i].data(), kStrictAndReservedKeywords[i].size()};
+  }
+  return table;
+}();
+
 }  // namespace
 
-// Called on most idents a reader meets: the lengths are compared first, so that only a
-// keyword of the same length is compared by its characters.
+// Called on most idents a reader meets: the sizes are compared first, so that only a keyword
+// of the same size is compared by its characters.
 bool is_keyword(const TokenTree& tree) {
   if (!tree.is_ident() || tree.raw()) return false;
   const size_t size = tree.text.size();
   const char* const text = tree.text.data();
-  for (const std::string_view& keyword : kStrictAndReservedKeywords) {
-    if (keyword.size() == size && std::memcmp(keyword.data(), text, size) == 0) return true;
+  for (const Keyword& keyword : kKeywords.entries) {
+    if (keyword.size == size && std::memcmp(keyword.text, text, size) == 0) return true;
   }
   return false;
 }

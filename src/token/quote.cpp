@@ -12,25 +12,28 @@ bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '
 
 }  // namespace
 
+// Every expansion writes its templates anew, so the words are scanned by pointer: the
+// unoptimized core would call out for each character of a string_view.
 Quote& Quote::text(std::string_view words) {
-  size_t pos = 0;
-  while (pos < words.size()) {
-    if (words[pos] == ' ') {
-      ++pos;
+  const char* at = words.data();
+  const char* const end = at + words.size();
+  while (at != end) {
+    if (*at == ' ') {
+      ++at;
       continue;
     }
-    size_t end = words.find(' ', pos);
-    if (end == std::string_view::npos) end = words.size();
-    const std::string_view word = words.substr(pos, end - pos);
-    if (starts_ident(word[0])) {
-      trees_.push_back(Context::ident(word, span_));
+    const char* word_end = at;
+    while (word_end != end && *word_end != ' ') ++word_end;
+    if (starts_ident(*at)) {
+      trees_.push_back(
+          Context::ident(std::string_view(at, static_cast<size_t>(word_end - at)), span_));
     } else {
-      for (size_t i = 0; i < word.size(); ++i) {
-        const Spacing spacing = i + 1 < word.size() ? Spacing::Joint : Spacing::Alone;
-        trees_.push_back(Context::punct(word[i], spacing, span_));
+      for (const char* c = at; c != word_end; ++c) {
+        const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
+        trees_.push_back(Context::punct(*c, spacing, span_));
       }
     }
-    pos = end;
+    at = word_end;
   }
   return *this;
 }

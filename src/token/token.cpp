@@ -94,16 +94,19 @@ constexpr auto kPunctText = [] {
 
 }  // namespace
 
-TokenTree Context::punct(char c, Spacing spacing, Span span) {
+std::string_view Context::punct_text(char c) {
   const auto code = static_cast<unsigned char>(c);
-  if (code >= 128 || c == 0 || kPunctText.chars[code] != c) {
-    throw InternalError("not a punctuation character");
-  }
+  if (code >= 128 || c == 0 || kPunctText.chars[code] != c) return {};
+  return std::string_view(&kPunctText.chars[code], 1);
+}
+
+TokenTree Context::punct(char c, Spacing spacing, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Punct;
   tree.flag = static_cast<uint8_t>(spacing);
   tree.punct = c;
-  tree.text = std::string_view(&kPunctText.chars[code], 1);
+  tree.text = punct_text(c);
+  if (tree.text.empty()) throw InternalError("not a punctuation character");
   tree.span = span;
   return tree;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,10 @@ struct TokenTree {
   [[gnu::always_inline]] bool is_literal() const { return kind == TokenKind::Literal; }
   [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
 
+  // Sizes first: most names asked about are not the tree's, and differ in size.
   [[gnu::always_inline]] bool is_ident(std::string_view name) const {
-    return is_ident() && !raw() && text == name;
+    return is_ident() && !raw() && text.size() == name.size() &&
+           std::memcmp(text.data(), name.data(), name.size()) == 0;
   }
   [[gnu::always_inline]] bool is_punct(char c) const { return punct == c && is_punct(); }
   [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
@@ -151,6 +154,8 @@ class Context {
   // Trees made by the core. Static or interned texts only: the view is not copied.
   static TokenTree ident(std::string_view text, Span span);
   static TokenTree punct(char c, Spacing spacing, Span span);
+  // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
+  static std::string_view punct_text(char c);
   TokenTree string_literal(std::string_view value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
   static TokenTree source_literal(std::string_view source_text, Span span);

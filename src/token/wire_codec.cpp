@@ -8,26 +8,28 @@
 namespace quarn {
 namespace {
 
-TokenTree decode_token(const QuarnWireToken& wire, const QuarnLevel& level) {
+// Fills `tree`, a default tree, from its record.
+void decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
     throw InternalError("a token's text lies outside its level");
   }
-  TokenTree tree;
+  tree.span = wire.span;
+  tree.handle = wire.handle;
   switch (wire.kind) {
     case QUARN_IDENT:
       tree.kind = TokenKind::Ident;
       tree.flag = wire.flag != 0 ? 1 : 0;
-      tree.handle = wire.handle;
       break;
     case QUARN_PUNCT:
-      tree = Context::punct(static_cast<char>(wire.punct),
-                            wire.flag != 0 ? Spacing::Joint : Spacing::Alone, wire.span);
-      tree.handle = wire.handle;
-      return tree;
+      tree.kind = TokenKind::Punct;
+      tree.flag = static_cast<uint8_t>(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
+      tree.punct = static_cast<char>(wire.punct);
+      tree.text = Context::punct_text(tree.punct);
+      if (tree.text.empty()) throw InternalError("not a punctuation character");
+      return;
     case QUARN_LITERAL:
       tree.kind = TokenKind::Literal;
       tree.flag = static_cast<uint8_t>(LiteralForm::Host);
-      tree.handle = wire.handle;
       break;
     case QUARN_GROUP:
       if (wire.flag > static_cast<uint8_t>(Delimiter::None)) {
@@ -35,17 +37,14 @@ TokenTree decode_token(const QuarnWireToken& wire, const QuarnLevel& level) {
       }
       tree.kind = TokenKind::Group;
       tree.flag = wire.flag;
-      tree.handle = wire.handle;
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
     default:
       throw InternalError("unknown token kind");
   }
-  tree.span = wire.span;
   tree.text =
       std::string_view(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
-  return tree;
 }
 
 uint32_t push_text(std::string& pool, std::string_view text) {
@@ -103,7 +102,10 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
 
 void decode_level(const QuarnLevel& level, TokenStream& out) {
   out.reserve(out.size() + level.len);
-  for (size_t i = 0; i < level.len; ++i) out.push_back(decode_token(level.tokens[i], level));
+  for (size_t i = 0; i < level.len; ++i) {
+    out.push_back(TokenTree{});
+    decode_token(level.tokens[i], level, out.back());
+  }
 }
 
 bool HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
