@@ -4,7 +4,7 @@ use crate::report;
 use crate::setup::Setup;
 use crate::stats::median;
 use std::path::Path;
-use std::process::Command;
+use std::process::{Command, Stdio};
 use std::time::Instant;
 
 /// Median seconds of a clean build, or why it failed.
@@ -61,6 +61,8 @@ fn clean_build(
         .arg("--target-dir")
         .arg(target_dir)
         .args(["-p", package, "-j", &jobs.to_string()])
+        // Nothing the harness was given on its input may reach cargo's probes of rustc.
+        .stdin(Stdio::null())
         .output()
         .map_err(|e| format!("running cargo: {e}"))?;
     let seconds = start.elapsed().as_secs_f64();

@@ -1,7 +1,7 @@
 //! Builds the macro crates with cargo and finds what it made, from its JSON messages.
 
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{Command, Stdio};
 
 /// The files cargo reports for each target it built, by target name.
 pub struct Built {
@@ -35,6 +35,7 @@ pub fn build(manifest: &Path, target_dir: &Path, packages: &[&str]) -> Result<Bu
         command.args(["-p", package]);
     }
     let output = command
+        .stdin(Stdio::null())
         .output()
         .map_err(|e| format!("running cargo: {e}"))?;
     let stdout = String::from_utf8_lossy(&output.stdout);
