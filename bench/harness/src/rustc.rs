@@ -62,21 +62,31 @@ impl Externs {
             .output()
             .map_err(|e| format!("running rustc: {e}"))?;
         let sysroot = PathBuf::from(String::from_utf8_lossy(&sysroot.stdout).trim());
+        // callgrind replaces its output file, so it gets one of its own beside the source:
+        // pointed at /dev/null, run as root, it would replace the device with a file.
+        let macros = job
+            .macros
+            .and_then(Path::file_stem)
+            .map_or_else(|| "none".into(), |stem| stem.to_string_lossy().into_owned());
+        let profile = job.source.with_extension(format!("{macros}.callgrind"));
         // The toolchain's own binary: a rustup proxy would be all that valgrind sees.
         let output = Command::new("valgrind")
             .env("RUSTC_BOOTSTRAP", "1")
             .env("LD_LIBRARY_PATH", sysroot.join("lib"))
             .args([
                 "--tool=callgrind",
-                "--callgrind-out-file=/dev/null",
                 "--toggle-collect=proc_macro::bridge::client::run_client",
             ])
+            .arg(format!("--callgrind-out-file={}", profile.display()))
             .arg(sysroot.join("bin/rustc"))
             .args(self.args(job))
             .arg("-Zunpretty=expanded")
             .stdout(Stdio::null())
             .output()
-            .map_err(|e| format!("running valgrind: {e}"))?;
+            .map_err(|e| format!("running valgrind: {e}"));
+        // The profile itself is not wanted, only the total valgrind prints.
+        let _ = std::fs::remove_file(&profile);
+        let output = output?;
         let stderr = String::from_utf8_lossy(&output.stderr);
         if !output.status.success() {
             return Err(failure(job, &stderr));
