@@ -19,21 +19,6 @@ bool can_be_raw(std::string_view name) {
   return name != "_" && name != "crate" && name != "self" && name != "Self" && name != "super";
 }
 
-// The character that closes a group opened with `delimiter`.
-char closing_char(Delimiter delimiter) {
-  switch (delimiter) {
-    case Delimiter::Parenthesis:
-      return ')';
-    case Delimiter::Brace:
-      return '}';
-    case Delimiter::Bracket:
-      return ']';
-    case Delimiter::None:
-      break;
-  }
-  return '\0';
-}
-
 class Lexer {
  public:
   Lexer(Context& ctx, std::string_view src, SpanMaker& spans)

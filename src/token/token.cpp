@@ -18,6 +18,16 @@ constexpr uint32_t kWithoutNames = 0x80000000;
 
 }  // namespace
 
+char opening_char(Delimiter delimiter) {
+  constexpr char kOpen[] = {'(', '{', '[', '\0'};
+  return kOpen[static_cast<size_t>(delimiter)];
+}
+
+char closing_char(Delimiter delimiter) {
+  constexpr char kClose[] = {')', '}', ']', '\0'};
+  return kClose[static_cast<size_t>(delimiter)];
+}
+
 const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
 
 const TokenStream& Context::contents_without_names(const TokenTree& group) {

@@ -26,6 +26,10 @@ enum class Delimiter : uint8_t {
   None,         // invisible, as macro_rules! wraps a `$e:expr`
 };
 
+// The characters that open and close a group with `delimiter`; '\0' for an invisible one.
+char opening_char(Delimiter delimiter);
+char closing_char(Delimiter delimiter);
+
 enum class Spacing : uint8_t {
   Alone,  // `=` in `a = b`
   Joint,  // the first `:` of `::`

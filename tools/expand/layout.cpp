@@ -2,7 +2,6 @@
 #include "layout.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -50,16 +49,6 @@ bool inside_any(const std::vector<ByteRange>& ranges, size_t offset) {
   return std::any_of(ranges.begin(), ranges.end(), [offset](const ByteRange& range) {
     return range.begin < offset && offset < range.end;
   });
-}
-
-char opening_of(Delimiter delimiter) {
-  constexpr std::array<char, 4> kOpen{'(', '{', '[', '\0'};
-  return kOpen[static_cast<size_t>(delimiter)];
-}
-
-char closing_of(Delimiter delimiter) {
-  constexpr std::array<char, 4> kClose{')', '}', ']', '\0'};
-  return kClose[static_cast<size_t>(delimiter)];
 }
 
 class Layout {
@@ -234,7 +223,7 @@ void Layout::open_group(Frame& frame, const TokenTree& group) {
   bool multiline = false;
   if (delimiter == Delimiter::Brace && !contents.empty()) multiline = !fits_inline(contents);
   if (delimiter == Delimiter::None) multiline = frame.multiline;
-  if (delimiter != Delimiter::None) out_ += opening_of(delimiter);
+  if (delimiter != Delimiter::None) out_ += opening_char(delimiter);
   const bool list = multiline && delimiter == Delimiter::Brace &&
                     std::none_of(contents.begin(), contents.end(),
                                  [](const TokenTree& tree) { return tree.is_punct(';'); });
@@ -265,7 +254,7 @@ void Layout::close_group() {
   } else if (delimiter == Delimiter::Brace && !inner.trees->empty()) {
     out_ += ' ';
   }
-  out_ += closing_of(delimiter);
+  out_ += closing_char(delimiter);
   outer.spacer.closed(*inner.group);
   after_tree(outer, *inner.group);
 }

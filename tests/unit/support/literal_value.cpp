@@ -3,26 +3,10 @@
 
 #include <cstdint>
 
+#include "token/lex_text.h"
+
 namespace quarn {
 namespace {
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,7 +73,7 @@ bool unescape(std::string_view body, size_t& at, std::string& out) {
       }
       if (at >= body.size() || value > 0x10FFFF) return false;
       ++at;
-      append_utf8(out, value);
+      lexing::append_utf8(out, static_cast<char32_t>(value));
       return true;
     }
     default:

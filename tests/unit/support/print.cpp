@@ -8,34 +8,6 @@
 namespace quarn {
 namespace {
 
-char opening_of(Delimiter delimiter) {
-  switch (delimiter) {
-    case Delimiter::Parenthesis:
-      return '(';
-    case Delimiter::Brace:
-      return '{';
-    case Delimiter::Bracket:
-      return '[';
-    case Delimiter::None:
-      break;
-  }
-  return '\0';
-}
-
-char closing_of(Delimiter delimiter) {
-  switch (delimiter) {
-    case Delimiter::Parenthesis:
-      return ')';
-    case Delimiter::Brace:
-      return '}';
-    case Delimiter::Bracket:
-      return ']';
-    case Delimiter::None:
-      break;
-  }
-  return '\0';
-}
-
 void print_literal(std::string& out, const TokenTree& literal) {
   switch (literal.literal_form()) {
     case LiteralForm::String:
@@ -86,7 +58,7 @@ std::string print_tokens(Context& ctx, const TokenStream& trees) {
       space_before = !(tree.is_punct() && tree.spacing() == Spacing::Joint);
       continue;
     }
-    const char open = opening_of(tree.delimiter());
+    const char open = opening_char(tree.delimiter());
     if (open != '\0') {
       out += open;
       space_before = false;
@@ -94,7 +66,7 @@ std::string print_tokens(Context& ctx, const TokenStream& trees) {
       out.pop_back();  // the contents print their own separating space
     }
     stack.push_back(
-        Frame{&ctx.contents(tree), 0, closing_of(tree.delimiter())});  // `frame` dies here
+        Frame{&ctx.contents(tree), 0, closing_char(tree.delimiter())});  // `frame` dies here
   }
   return out;
 }
