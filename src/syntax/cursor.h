@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "token/check.h"
 #include "token/error.h"
 #include "token/token.h"
 
@@ -29,15 +30,24 @@ class Cursor {
 
   [[gnu::always_inline]] bool at_end() const { return pos_ == trees_->size(); }
   // Precondition: !at_end().
-  [[gnu::always_inline]] const TokenTree& peek() const { return (*trees_)[pos_]; }
+  [[gnu::always_inline]] const TokenTree& peek() const {
+    QUARN_ASSERT(!at_end());
+    return (*trees_)[pos_];
+  }
   // The tree `ahead` steps on, or null past the end.
   const TokenTree* peek_ahead(size_t ahead) const {
     return pos_ + ahead < trees_->size() ? &(*trees_)[pos_ + ahead] : nullptr;
   }
   // A whole group is one step. Precondition: !at_end().
-  [[gnu::always_inline]] void bump() { ++pos_; }
+  [[gnu::always_inline]] void bump() {
+    QUARN_ASSERT(!at_end());
+    ++pos_;
+  }
   // Takes the next tree. Precondition: !at_end().
-  [[gnu::always_inline]] const TokenTree& next() { return (*trees_)[pos_++]; }
+  [[gnu::always_inline]] const TokenTree& next() {
+    QUARN_ASSERT(!at_end());
+    return (*trees_)[pos_++];
+  }
 
   // The next tree's span; at the end, the scope's end (closing delimiter or call site).
   [[gnu::always_inline]] Span span() const { return at_end() ? end_span_ : peek().span; }
@@ -97,6 +107,7 @@ struct GroupCursor {
 
 inline GroupCursor Cursor::enter() const {
   const TokenTree& group = peek();
+  QUARN_ASSERT(group.is_group());
   Cursor after = *this;
   after.bump();
   return GroupCursor{group, Cursor(*ctx_, ctx_->contents(group), group.close, depth_), after};
@@ -108,9 +119,10 @@ class Lookahead {
  public:
   explicit Lookahead(const Cursor& in) : in_(in) {}
 
-  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists (the
-  // first eight tried; no reader tries more at one place).
+  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists.
+  // Precondition: fewer than eight names tried so far; no reader tries more at one place.
   bool test(bool matched, std::string_view shown) {
+    QUARN_ASSERT(count_ < kCapacity);
     if (count_ < kCapacity) tried_[count_++] = shown;
     return matched;
   }

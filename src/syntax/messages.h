@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "token/check.h"
+
 namespace quarn::msg {
 
 // The texts the expression reader reports, some shared with the other readers.
@@ -63,6 +65,7 @@ inline constexpr std::string_view kExpectedOneOf = "expected one of: {names}";
 inline std::string fill(std::string_view message, std::string_view hole, std::string_view value) {
   std::string text(message);
   const size_t at = text.find(hole);
+  QUARN_ASSERT(at != std::string::npos);
   if (at != std::string::npos) text.replace(at, hole.size(), value);
   return text;
 }

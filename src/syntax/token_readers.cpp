@@ -73,6 +73,7 @@ constexpr KeywordTable kKeywords = [] {
 // Called on most idents a reader meets: the sizes are compared first, so that only a keyword
 // of the same size is compared by its characters.
 bool is_keyword(const TokenTree& tree) {
+  QUARN_ASSERT(!tree.has_no_name());
   if (!tree.is_ident() || tree.raw()) return false;
   const size_t size = tree.text.size();
   const char* const text = tree.text.data();

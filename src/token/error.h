@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "token/check.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -85,12 +86,31 @@ class [[nodiscard]] Result {
   }
 
   [[gnu::always_inline]] explicit operator bool() const { return ok_; }
-  [[gnu::always_inline]] T& operator*() { return value_; }
-  [[gnu::always_inline]] const T& operator*() const { return value_; }
-  [[gnu::always_inline]] T* operator->() { return &value_; }
-  [[gnu::always_inline]] const T* operator->() const { return &value_; }
-  [[gnu::always_inline]] const Error& error() const { return error_; }
-  Error take_error() { return std::move(error_); }
+  // Preconditions: the value of a success, the error of a failure.
+  [[gnu::always_inline]] T& operator*() {
+    QUARN_ASSERT(ok_);
+    return value_;
+  }
+  [[gnu::always_inline]] const T& operator*() const {
+    QUARN_ASSERT(ok_);
+    return value_;
+  }
+  [[gnu::always_inline]] T* operator->() {
+    QUARN_ASSERT(ok_);
+    return &value_;
+  }
+  [[gnu::always_inline]] const T* operator->() const {
+    QUARN_ASSERT(ok_);
+    return &value_;
+  }
+  [[gnu::always_inline]] const Error& error() const {
+    QUARN_ASSERT(!ok_);
+    return error_;
+  }
+  Error take_error() {
+    QUARN_ASSERT(!ok_);
+    return std::move(error_);
+  }
 
  private:
   union {
@@ -108,8 +128,15 @@ class [[nodiscard]] Result<void> {
   Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
 
   explicit operator bool() const { return error_.messages_.empty(); }
-  const Error& error() const { return error_; }
-  Error take_error() { return std::move(error_); }
+  // Preconditions: a failure.
+  const Error& error() const {
+    QUARN_ASSERT(!error_.messages_.empty());
+    return error_;
+  }
+  Error take_error() {
+    QUARN_ASSERT(!error_.messages_.empty());
+    return std::move(error_);
+  }
 
  private:
   Error error_;

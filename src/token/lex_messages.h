@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "token/check.h"
+
 namespace quarn::lex_msg {
 
 inline constexpr std::string_view kInvalidUtf8 = "source text is not valid UTF-8";
@@ -80,6 +82,7 @@ inline std::string lex_fill(std::string_view message, std::string_view hole,
                             std::string_view value) {
   std::string text(message);
   const size_t at = text.find(hole);
+  QUARN_ASSERT(at != std::string::npos);
   if (at != std::string::npos) text.replace(at, hole.size(), value);
   return text;
 }

@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "token/check.h"
+
 namespace quarn {
 
 // The empty value of every Optional.
@@ -58,12 +60,30 @@ class Optional {
   explicit operator bool() const { return present_; }
 
   // Preconditions: has_value().
-  [[gnu::always_inline]] T& operator*() { return value_; }
-  [[gnu::always_inline]] const T& operator*() const { return value_; }
-  [[gnu::always_inline]] T* operator->() { return &value_; }
-  [[gnu::always_inline]] const T* operator->() const { return &value_; }
-  [[gnu::always_inline]] T& value() { return value_; }
-  [[gnu::always_inline]] const T& value() const { return value_; }
+  [[gnu::always_inline]] T& operator*() {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
+  [[gnu::always_inline]] const T& operator*() const {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
+  [[gnu::always_inline]] T* operator->() {
+    QUARN_ASSERT(present_);
+    return &value_;
+  }
+  [[gnu::always_inline]] const T* operator->() const {
+    QUARN_ASSERT(present_);
+    return &value_;
+  }
+  [[gnu::always_inline]] T& value() {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
+  [[gnu::always_inline]] const T& value() const {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
 
   template <typename... Args>
   T& emplace(Args&&... args) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "token/check.h"
 #include "token/vec.h"
 
 namespace quarn {
@@ -67,7 +68,9 @@ struct TokenTree {
   [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
 
   // Sizes first: most names asked about are not the tree's, and differ in size.
+  // Precondition: the tree has its name, as a level fetched without names does not.
   [[gnu::always_inline]] bool is_ident(std::string_view name) const {
+    QUARN_ASSERT(!has_no_name());
     return is_ident() && !raw() && text.size() == name.size() &&
            std::memcmp(text.data(), name.data(), name.size()) == 0;
   }
@@ -75,6 +78,8 @@ struct TokenTree {
   [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
   [[gnu::always_inline]] bool raw() const { return is_ident() && flag != 0; }
+  // An ident of a level fetched without names: every other ident has a text.
+  [[gnu::always_inline]] bool has_no_name() const { return is_ident() && text.empty(); }
   [[gnu::always_inline]] Spacing spacing() const { return static_cast<Spacing>(flag); }
   [[gnu::always_inline]] Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
   [[gnu::always_inline]] LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }

@@ -4,11 +4,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "token/check.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARN_ANNOTATE_VEC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARN_ANNOTATE_VEC 1
+#endif
+#endif
+#ifdef QUARN_ANNOTATE_VEC
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace quarn {
 
@@ -38,7 +52,7 @@ class Vec {
   }
   ~Vec() {
     clear();
-    ::operator delete(data_);
+    release();
   }
 
   [[gnu::always_inline]] size_t size() const { return size_; }
@@ -49,12 +63,31 @@ class Vec {
   [[gnu::always_inline]] T* end() { return data_ + size_; }
   [[gnu::always_inline]] const T* begin() const { return data_; }
   [[gnu::always_inline]] const T* end() const { return data_ + size_; }
-  [[gnu::always_inline]] T& operator[](size_t i) { return data_[i]; }
-  [[gnu::always_inline]] const T& operator[](size_t i) const { return data_[i]; }
-  [[gnu::always_inline]] T& front() { return data_[0]; }
-  [[gnu::always_inline]] const T& front() const { return data_[0]; }
-  [[gnu::always_inline]] T& back() { return data_[size_ - 1]; }
-  [[gnu::always_inline]] const T& back() const { return data_[size_ - 1]; }
+  // Preconditions: i < size(); front() and back() of a non-empty array.
+  [[gnu::always_inline]] T& operator[](size_t i) {
+    QUARN_ASSERT(i < size_);
+    return data_[i];
+  }
+  [[gnu::always_inline]] const T& operator[](size_t i) const {
+    QUARN_ASSERT(i < size_);
+    return data_[i];
+  }
+  [[gnu::always_inline]] T& front() {
+    QUARN_ASSERT(size_ != 0);
+    return data_[0];
+  }
+  [[gnu::always_inline]] const T& front() const {
+    QUARN_ASSERT(size_ != 0);
+    return data_[0];
+  }
+  [[gnu::always_inline]] T& back() {
+    QUARN_ASSERT(size_ != 0);
+    return data_[size_ - 1];
+  }
+  [[gnu::always_inline]] const T& back() const {
+    QUARN_ASSERT(size_ != 0);
+    return data_[size_ - 1];
+  }
 
   void reserve(size_t capacity) {
     if (capacity > capacity_) reallocate(capacity);
@@ -65,8 +98,10 @@ class Vec {
       if (size_ == capacity_) {
         const T copy = value;  // `value` may live in this array
         grow(size_ + 1);
+        annotate(size_, size_ + 1);
         data_[size_++] = copy;
       } else {
+        annotate(size_, size_ + 1);
         data_[size_++] = value;
       }
       return;
@@ -74,8 +109,10 @@ class Vec {
     if (size_ == capacity_) {
       T copy(value);  // `value` may live in this array
       grow(size_ + 1);
+      annotate(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(copy));
     } else {
+      annotate(size_, size_ + 1);
       new (data_ + size_) T(value);
     }
     ++size_;
@@ -89,8 +126,10 @@ class Vec {
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
       grow(size_ + 1);
+      annotate(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(moved));
     } else {
+      annotate(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(value));
     }
     ++size_;
@@ -102,12 +141,20 @@ class Vec {
     return back();
   }
 
-  void pop_back() { data_[--size_].~T(); }
+  // Precondition: !empty().
+  void pop_back() {
+    QUARN_ASSERT(size_ != 0);
+    data_[--size_].~T();
+    annotate(size_ + 1, size_);
+  }
 
   // Keeps the first `size` elements.
   void truncate(size_t size) {
     if constexpr (kTrivial) {
-      if (size < size_) size_ = size;
+      if (size < size_) {
+        annotate(size_, size);
+        size_ = size;
+      }
     } else {
       while (size_ > size) pop_back();
     }
@@ -123,14 +170,20 @@ class Vec {
 
   // Appends copies of [first, last), which must not lie in this array.
   void append(const T* first, const T* last) {
+    QUARN_ASSERT(first <= last);
+    QUARN_ASSERT(!overlaps(first, last));
     const auto count = static_cast<size_t>(last - first);
     grow(size_ + count);
     if constexpr (kTrivial) {
-      if (count != 0) std::memcpy(data_ + size_, first, count * kElementSize);
+      if (count != 0) {
+        annotate(size_, size_ + count);
+        std::memcpy(data_ + size_, first, count * kElementSize);
+      }
       size_ += count;
       return;
     }
     for (; first != last; ++first) {
+      annotate(size_, size_ + 1);
       new (data_ + size_) T(*first);
       ++size_;
     }
@@ -150,9 +203,35 @@ class Vec {
       append(first, last);
     } catch (...) {
       clear();
-      ::operator delete(data_);
+      release();
       throw;
     }
+  }
+
+  // Whether [first, last) lies in this array's storage; compared as addresses, as the
+  // pointers may belong to unrelated objects.
+  bool overlaps(const T* first, const T* last) const {
+    const auto begin = reinterpret_cast<uintptr_t>(data_);
+    const auto end = reinterpret_cast<uintptr_t>(data_ + capacity_);
+    return reinterpret_cast<uintptr_t>(first)<end&& reinterpret_cast<uintptr_t>(last)> begin;
+  }
+
+  // Under AddressSanitizer the capacity past the size is poisoned, so that a read or write
+  // there is reported as an overflow even though the storage is allocated. `old_size` is
+  // the size the storage was last annotated with.
+  void annotate([[maybe_unused]] size_t old_size, [[maybe_unused]] size_t new_size) const {
+#ifdef QUARN_ANNOTATE_VEC
+    if (data_ != nullptr) {
+      __sanitizer_annotate_contiguous_container(data_, data_ + capacity_, data_ + old_size,
+                                                data_ + new_size);
+    }
+#endif
+  }
+
+  // Frees the storage, whose elements are already destroyed.
+  void release() {
+    annotate(size_, capacity_);
+    ::operator delete(data_);
   }
 
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
@@ -175,9 +254,10 @@ class Vec {
       new (moved + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
-    ::operator delete(data_);
+    release();
     data_ = moved;
     capacity_ = capacity;
+    annotate(capacity_, size_);
   }
 
   T* data_ = nullptr;

@@ -178,6 +178,17 @@ TEST(WireTest, ALevelReadWithoutNamesIsFetchedAgainForThem) {
   EXPECT_EQ(host.fetches(), 2u);
 }
 
+TEST(WireDeathTest, ANamelessIdentAskedForItsNameFailsTheCheck) {
+  if (!kChecksOn) GTEST_SKIP() << "checks are off in this build";
+  Fixture fx("(a b)");
+  MemoryHost host(fx.ctx());
+  CoreSide core(host);
+  const TokenStream trees = core.decode(fx.tokens());
+  const TokenStream& nameless = core.ctx().contents_without_names(trees[0]);
+  EXPECT_TRUE(nameless[0].is_ident()) << "asking for the kind alone is fine";
+  EXPECT_DEATH(static_cast<void>(nameless[0].is_ident("a")), "check failed");
+}
+
 TEST(WireTest, RegroupedHostContentsCrossAsAMadeGroup) {
   Fixture fx("(a [b])");
   MemoryHost host(fx.ctx());
