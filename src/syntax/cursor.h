@@ -43,6 +43,17 @@ class Cursor {
     QUARN_ASSERT(!at_end());
     ++pos_;
   }
+  // Steps over `count` trees. Precondition: that many are left.
+  [[gnu::always_inline]] void bump(size_t count) {
+    QUARN_ASSERT(count <= trees_->size() - pos_);
+    pos_ += count;
+  }
+  // Takes the next `count` trees into `out`. Precondition: that many are left.
+  void take(size_t count, TokenStream& out) {
+    QUARN_ASSERT(count <= trees_->size() - pos_);
+    append(out, trees_->data() + pos_, trees_->data() + pos_ + count);
+    pos_ += count;
+  }
   // Takes the next tree. Precondition: !at_end().
   [[gnu::always_inline]] const TokenTree& next() {
     QUARN_ASSERT(!at_end());

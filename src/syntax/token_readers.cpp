@@ -18,18 +18,6 @@ constexpr std::string_view kStrictAndReservedKeywords[] = {
     "priv",  "typeof", "unsized",  "virtual",  "yield",  "try",
 };
 
-// The one tree inside each invisible group around `tree`, or the innermost group that holds
-// more or fewer. A loop: any nesting costs no stack.
-const TokenTree& innermost_single(Context& ctx, const TokenTree& tree) {
-  const TokenTree* at = &tree;
-  while (at->is_group(Delimiter::None)) {
-    const TokenStream& inside = ctx.contents(*at);
-    if (inside.size() != 1) break;
-    at = &inside.front();
-  }
-  return *at;
-}
-
 // The first tree of `tree`, looking into invisible groups (empty ones are passed over);
 // null when they hold nothing at all. Explicit stack: any nesting costs no recursion.
 const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
@@ -83,6 +71,16 @@ bool is_keyword(const TokenTree& tree) {
   return false;
 }
 
+const TokenTree& unwrap_invisible(Context& ctx, const TokenTree& tree) {
+  const TokenTree* at = &tree;
+  while (at->is_group(Delimiter::None)) {
+    const TokenStream& inside = ctx.contents(*at);
+    if (inside.size() != 1) break;
+    at = &inside.front();
+  }
+  return *at;
+}
+
 bool is_path_keyword(const TokenTree& tree) {
   return tree.is_ident("crate") || tree.is_ident("self") || tree.is_ident("super") ||
          tree.is_ident("Self");
@@ -90,11 +88,11 @@ bool is_path_keyword(const TokenTree& tree) {
 
 const TokenTree* peek_unwrapped(const Cursor& in) {
   if (in.at_end()) return nullptr;
-  return &innermost_single(in.ctx(), in.peek());
+  return &unwrap_invisible(in.ctx(), in.peek());
 }
 
 const TokenTree& take_unwrapped(Cursor& in) {
-  const TokenTree& tree = innermost_single(in.ctx(), in.peek());
+  const TokenTree& tree = unwrap_invisible(in.ctx(), in.peek());
   in.bump();
   return tree;
 }

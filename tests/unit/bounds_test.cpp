@@ -41,7 +41,7 @@ TEST_P(BoundsTest, ReadsUpToWhatFollows) {
   const BoundsCase& c = GetParam();
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
-  Result<void> bounds = skip_bounds(in, false);
+  Result<void> bounds = skip_bounds(in, BoundCount::AtLeastOne);
   ASSERT_TRUE(bounds) << bounds.error().text() << " at `" << fx.text_of(bounds.error().start())
                       << "`";
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, BoundsTest, ::testing::ValuesIn(kBounds),
 TEST(Bounds, NoneAreReadWhenAllowed) {
   Fixture fx(", T");
   Cursor in(fx.ctx(), fx.tokens());
-  EXPECT_TRUE(skip_bounds(in, true));
+  EXPECT_TRUE(skip_bounds(in, BoundCount::MaybeNone));
   EXPECT_EQ(in.position(), 0u);
 }
 
@@ -81,7 +81,7 @@ TEST_P(BoundsErrorTest, ReportsMessageAtToken) {
   const ErrorCase& c = GetParam();
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
-  Result<void> bounds = skip_bounds(in, false);
+  Result<void> bounds = skip_bounds(in, BoundCount::AtLeastOne);
   ASSERT_FALSE(bounds) << "read without error: " << c.source;
   EXPECT_EQ(bounds.error().text(), c.message);
   EXPECT_EQ(fx.text_of(bounds.error().start()), c.points_at);
