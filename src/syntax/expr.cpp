@@ -18,34 +18,16 @@ bool is_literal_expr_token(const TokenTree& tree) {
   return tree.is_literal() || tree.is_ident("true") || tree.is_ident("false");
 }
 
-bool is_negatable_literal(const TokenTree& tree) {
-  return tree.is_literal() && !tree.text.empty() && tree.text[0] >= '0' && tree.text[0] <= '9';
-}
-
-// `1` or `-1`, each maybe inside invisible groups; nothing for anything else.
+// `1` or `true`, maybe inside invisible groups; nothing for anything else.
 Expr classify_expr(Context& ctx, TokenStream tokens) {
-  const TokenStream* level = &tokens;
-  for (;;) {
-    if (level->size() == 1) {
-      const TokenTree* tree = &unwrap_invisible(ctx, level->front());
-      if (is_literal_expr_token(*tree)) {
-        const TokenTree literal = *tree;  // `tree` may point into `tokens`
-        return Expr(std::move(tokens), literal, false);
-      }
-      if (!tree->is_group(Delimiter::None)) break;
-      level = &ctx.contents(*tree);
-      continue;
+  if (tokens.size() == 1) {
+    const TokenTree& tree = unwrap_invisible(ctx, tokens.front());
+    if (is_literal_expr_token(tree)) {
+      const TokenTree literal = tree;  // `tree` may point into `tokens`
+      return Expr(std::move(tokens), literal);
     }
-    if (level->size() == 2 && (*level)[0].is_punct('-')) {
-      const TokenTree* tree = &unwrap_invisible(ctx, (*level)[1]);
-      if (is_negatable_literal(*tree)) {
-        const TokenTree literal = *tree;
-        return Expr(std::move(tokens), literal, true);
-      }
-    }
-    break;
   }
-  return Expr(std::move(tokens), kAbsent, false);
+  return Expr(std::move(tokens), kAbsent);
 }
 
 }  // namespace

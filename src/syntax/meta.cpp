@@ -17,7 +17,7 @@ Result<Expr> read_meta_value(Cursor& in) {
   if (peek_lone_literal(in)) {
     const TokenTree& written = in.peek();
     const TokenTree& literal = take_unwrapped(in);
-    return Expr(TokenStream{written}, literal, false);
+    return Expr(TokenStream{written}, literal);
   }
   return read_expr(in, ExprContext::AttributeValue);
 }

@@ -14,12 +14,6 @@ class Quote {
  public:
   Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) {}
 
-  // The span of the template tokens written from now on.
-  Quote& at(Span span) {
-    span_ = span;
-    return *this;
-  }
-
   // Static template text: words separated by spaces. A word starting with a letter or `_`
   // is an identifier; any other word is punctuation, one token per character, joint but
   // the last (`::` is two puncts, the first joint). Delimiters are written with open().

@@ -50,7 +50,7 @@ TEST_P(AttrTest, ReadsTheAttributesAndPrintsThemBack) {
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   if (c.count == 0) return;
   EXPECT_EQ(attrs->front().meta.kind, c.first_kind);
-  EXPECT_EQ(attrs->front().is_inner(), c.inner);
+  EXPECT_EQ(attrs->front().bang.has_value(), c.inner);
   TokenStream out;
   for (const Attribute& attr : *attrs) attr.print(out);
   TokenStream read = fx.tokens();

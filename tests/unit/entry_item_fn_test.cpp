@@ -215,8 +215,6 @@ TEST(ItemFnTest, AttrsYieldOuterThenInnerStillInner) {
     printed.push_back(span_labels(fx, trees));
   }
   EXPECT_EQ(printed, (std::vector<std::string>{"# [ a ]", "# [ b ]", "# ! [ c ]"}));
-  EXPECT_FALSE(attrs[0]->is_inner());
-  EXPECT_TRUE(attrs[2]->is_inner());
 }
 
 TEST(ItemFnTest, BodyPrintsAsOneBraceGroupAtTheBodysSpan) {

@@ -29,7 +29,7 @@ void expect_reads_to(const ExprEndCase& c, ExprContext context) {
   Result<Expr> expr = read_expr(in, context);
   ASSERT_TRUE(expr) << expr.error().text() << " at " << fx.text_of(expr.error().start());
   EXPECT_EQ(text_at_cursor(fx, in), c.next);
-  EXPECT_EQ(expr->is_literal(), c.literal);
+  EXPECT_EQ(expr->literal() != nullptr, c.literal);
 
   const TokenStream read = in.since(start);
   TokenStream printed;
@@ -329,24 +329,17 @@ TEST(ExprTest, ErrorAtGroupEndPointsAtTheClosingDelimiter) {
   EXPECT_EQ(expr.error().start(), fx.tokens()[1].close);
 }
 
-// The literal views: a lone literal, `-` and a number, each seen through invisible groups.
+// The literal view: a lone literal, seen through invisible groups; a negated one is none.
 struct LiteralViewCase {
   std::string_view name;
   std::string_view source;
   std::string_view literal;  // the literal() text; empty when null
-  std::string_view negated;  // the negated_literal() text; empty when null
 };
 
 constexpr LiteralViewCase kLiteralViews[] = {
-    {"Integer", "7", "7", ""},
-    {"Bool", "true", "true", ""},
-    {"NegativeInteger", "-7", "", "7"},
-    {"NegativeFloat", "-2.5", "", "2.5"},
-    {"NegatedString", "-\"a\"", "", ""},
-    {"NegatedBool", "-true", "", ""},
-    {"DoubleNegation", "--7", "", ""},
-    {"NotLiteral", "!7", "", ""},
-    {"Path", "x", "", ""},
+    {"Integer", "7", "7"},         {"Bool", "true", "true"},        {"NegativeInteger", "-7", ""},
+    {"NegativeFloat", "-2.5", ""}, {"NegatedString", "-\"a\"", ""}, {"NegatedBool", "-true", ""},
+    {"DoubleNegation", "--7", ""}, {"NotLiteral", "!7", ""},        {"Path", "x", ""},
 };
 
 std::string_view text_or_empty(const TokenTree* tree) {
@@ -362,8 +355,6 @@ TEST_P(LiteralViewTest, SeesTheLiteral) {
   Result<Expr> expr = read_expr(in);
   ASSERT_TRUE(expr) << expr.error().text();
   EXPECT_EQ(text_or_empty(expr->literal()), c.literal);
-  EXPECT_EQ(text_or_empty(expr->negated_literal()), c.negated);
-  EXPECT_EQ(expr->is_literal(), !c.literal.empty());
 }
 
 // As `$e` passes an expression on: the same literal views, through two invisible groups.
@@ -378,7 +369,6 @@ TEST_P(LiteralViewTest, SeesTheLiteralThroughInvisibleGroups) {
   EXPECT_TRUE(in.at_end());
   EXPECT_EQ(expr->tokens().size(), 1U);
   EXPECT_EQ(text_or_empty(expr->literal()), c.literal);
-  EXPECT_EQ(text_or_empty(expr->negated_literal()), c.negated);
 }
 
 INSTANTIATE_TEST_SUITE_P(Expr, LiteralViewTest, ::testing::ValuesIn(kLiteralViews), kCaseName);
@@ -392,7 +382,7 @@ TEST(ExprTest, InvisibleGroupIsOneWholeOperand) {
   Result<Expr> expr = read_expr(in);
   ASSERT_TRUE(expr) << expr.error().text();
   EXPECT_TRUE(in.at_end());
-  EXPECT_FALSE(expr->is_literal());
+  EXPECT_EQ(expr->literal(), nullptr);
 }
 
 // Nesting: a loop for what chains at one level, the depth limit for what recurses; never

@@ -117,10 +117,7 @@ TEST_P(LitTest, ReadsKindValueAndSuffix) {
   EXPECT_EQ(kind_name(lit.kind()), c.kind);
   EXPECT_EQ(lit.value(), c.value);
   EXPECT_EQ(lit.suffix(), c.suffix);
-  TokenStream out;
-  lit.print(out);
-  EXPECT_TRUE(same_tokens(fx.ctx(), out, c.source));
-  EXPECT_EQ(fx.span_texts(out), fx.span_texts(fx.tokens()));
+  EXPECT_EQ(lit.token().span, fx.tokens().front().span);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, LitTest, ::testing::ValuesIn(kStrings),

@@ -30,7 +30,7 @@ std::string describe(const Vec<Meta>& list) {
         text += "(..)";
         break;
       case MetaKind::NameValue:
-        text += meta.value->is_literal() ? " = lit" : " = expr";
+        text += meta.value->literal() != nullptr ? " = lit" : " = expr";
         break;
     }
   }

@@ -141,11 +141,9 @@ TEST(Parts, QualifiersNameParamsAndReturnType) {
   EXPECT_EQ(fx.text_of(sig->parens.span), "(&self, v: T)");
   ASSERT_EQ(sig->params.size(), 2u);
   EXPECT_EQ(sig->params[0].kind, ParamKind::Receiver);
-  EXPECT_FALSE(sig->params[0].ty);
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].tokens, "&self"));
   EXPECT_EQ(sig->params[1].kind, ParamKind::Typed);
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "v: T"));
-  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].ty->tokens(), "T"));
   ASSERT_TRUE(sig->return_type_tokens());
   EXPECT_TRUE(same_tokens(fx.ctx(), *sig->return_type_tokens(), "Option<T>"));
   EXPECT_EQ(fx.span_texts(*sig->return_type_tokens()),
@@ -168,8 +166,7 @@ TEST(Parts, TypedReceiverKeepsItsType) {
   ASSERT_TRUE(sig);
   ASSERT_EQ(sig->params.size(), 1u);
   EXPECT_EQ(sig->params[0].kind, ParamKind::Receiver);
-  ASSERT_TRUE(sig->params[0].ty);
-  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].ty->tokens(), "Pin<&mut Self>"));
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].tokens, "mut self: Pin<&mut Self>"));
 }
 
 TEST(Parts, VariadicIsTheLastParam) {
