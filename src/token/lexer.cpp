@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "token/escape.h"
+#include "token/group_stack.h"
 #include "token/lex_literal.h"
 #include "token/lex_messages.h"
 #include "token/lex_text.h"
@@ -50,16 +51,15 @@ class Lexer {
   bool starts_comment(size_t pos) const {
     return byte_at(pos) == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*');
   }
-  void push(TokenTree tree) { trees_.push_back(tree); }
+  void push(const TokenTree& tree) { trees_.push(tree); }
 
   Context& ctx_;
   std::string_view src_;
   SpanMaker& spans_;
   size_t pos_ = 0;
-  // The trees lexed so far. An open group stands as a group tree with its delimiter and its
-  // opening span, its text the opening delimiter in the source, followed by what it holds.
-  TokenStream trees_;
-  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  // The trees lexed so far. An open group's tree has its delimiter and its opening span, its
+  // text the opening delimiter in the source.
+  GroupStack trees_;
 };
 
 Result<TokenStream> Lexer::run() {
@@ -71,10 +71,10 @@ Result<TokenStream> Lexer::run() {
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
   }
-  if (!open_.empty()) {
-    return Error::at(trees_[open_.back()].open, std::string(lex_msg::kUnclosedDelimiter));
+  if (trees_.has_open()) {
+    return Error::at(trees_.innermost().open, std::string(lex_msg::kUnclosedDelimiter));
   }
-  return std::move(trees_);
+  return trees_.finish();
 }
 
 void Lexer::skip_whitespace() {
@@ -191,38 +191,33 @@ Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, std::string_v
 }
 
 void Lexer::open_group(Delimiter delimiter) {
-  open_.push_back(static_cast<uint32_t>(trees_.size()));
   TokenTree group;
   group.kind = TokenKind::Group;
   group.flag = static_cast<uint8_t>(delimiter);
   group.open = span(pos_, pos_ + 1);
   group.text = src_.substr(pos_, 1);
-  trees_.push_back(group);
+  trees_.open(group);
   ++pos_;
 }
 
 Result<void> Lexer::close_group(char close) {
   const char shown[] = {close, '\0'};
   const Span close_span = span(pos_, pos_ + 1);
-  if (open_.empty()) {
+  if (!trees_.has_open()) {
     return Error::at(close_span,
                      lex_msg::lex_fill(lex_msg::kUnexpectedClose, "{delimiter}", shown));
   }
-  const auto at = static_cast<ptrdiff_t>(open_.back());
-  const TokenTree opened = trees_[open_.back()];
+  const TokenTree& opened = trees_.innermost();
   if (closing_char(opened.delimiter()) != close) {
     return Error::at(close_span,
                      lex_msg::lex_fill(lex_msg::kMismatchedClose, "{delimiter}", shown));
   }
-  open_.pop_back();
-  ++pos_;
-  TokenStream inside(trees_.begin() + at + 1, trees_.end());
-  trees_.truncate(static_cast<size_t>(at));
   const auto open_at = static_cast<size_t>(opened.text.data() - src_.data());
-  TokenTree group = ctx_.make_group(opened.delimiter(), std::move(inside), span(open_at, pos_));
-  group.open = opened.open;
+  ++pos_;
+  const Span whole = span(open_at, pos_);
+  TokenTree& group = trees_.close(ctx_);
+  group.span = whole;
   group.close = close_span;
-  push(group);
   return Result<void>::ok();
 }
 

@@ -25,12 +25,11 @@ Quote& Quote::text(std::string_view words) {
     const char* word_end = at;
     while (word_end != end && *word_end != ' ') ++word_end;
     if (starts_ident(*at)) {
-      trees_.push_back(
-          Context::ident(std::string_view(at, static_cast<size_t>(word_end - at)), span_));
+      trees_.push(Context::ident(std::string_view(at, static_cast<size_t>(word_end - at)), span_));
     } else {
       for (const char* c = at; c != word_end; ++c) {
         const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
-        trees_.push_back(Context::punct(*c, spacing, span_));
+        trees_.push(Context::punct(*c, spacing, span_));
       }
     }
     at = word_end;
@@ -39,39 +38,33 @@ Quote& Quote::text(std::string_view words) {
 }
 
 Quote& Quote::tree(const TokenTree& tree) {
-  trees_.push_back(tree);
+  trees_.push(tree);
   return *this;
 }
 
 Quote& Quote::stream(const TokenStream& trees) {
-  append(trees_, trees);
+  trees_.append(trees);
   return *this;
 }
 
 Quote& Quote::open(Delimiter delimiter) {
-  open_.push_back(static_cast<uint32_t>(trees_.size()));
   TokenTree group;
   group.kind = TokenKind::Group;
   group.flag = static_cast<uint8_t>(delimiter);
   group.set_span(span_);
-  trees_.push_back(group);
+  trees_.open(group);
   return *this;
 }
 
 Quote& Quote::close() {
-  if (open_.empty()) throw InternalError("a template closes a group it never opened");
-  const auto at = static_cast<ptrdiff_t>(open_.back());
-  open_.pop_back();
-  const TokenTree opened = trees_[static_cast<size_t>(at)];
-  TokenStream inside(trees_.begin() + at + 1, trees_.end());
-  trees_.truncate(static_cast<size_t>(at));
-  trees_.push_back(ctx_.make_group(opened.delimiter(), std::move(inside), opened.span));
+  if (!trees_.has_open()) throw InternalError("a template closes a group it never opened");
+  trees_.close(ctx_);
   return *this;
 }
 
 TokenStream Quote::finish() {
-  if (!open_.empty()) throw InternalError("a template leaves a group open");
-  return std::move(trees_);
+  if (trees_.has_open()) throw InternalError("a template leaves a group open");
+  return trees_.finish();
 }
 
 }  // namespace quarn

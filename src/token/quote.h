@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "token/group_stack.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn {
 
@@ -31,10 +31,7 @@ class Quote {
  private:
   Context& ctx_;
   Span span_;
-  // Everything written. An open group stands as a group tree with its delimiter and span but
-  // no contents yet, followed by what it holds so far.
-  TokenStream trees_;
-  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  GroupStack trees_;  // everything written
 };
 
 }  // namespace quarn
