@@ -57,13 +57,15 @@ void run(const QuarnInput& input, QuarnResult& result) {
 Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input) {
   switch (which) {
     case QUARN_MAIN:
-      return Expansion{entry::main(ctx, args, std::move(input), true), {}};
+      return Expansion{entry::main(ctx, args, std::move(input), entry::Flavors::Both), {}};
     case QUARN_MAIN_RT:
-      return Expansion{entry::main(ctx, args, std::move(input), false), {}};
+      return Expansion{entry::main(ctx, args, std::move(input), entry::Flavors::CurrentThreadOnly),
+                       {}};
     case QUARN_TEST:
-      return Expansion{entry::test(ctx, args, std::move(input), true), {}};
+      return Expansion{entry::test(ctx, args, std::move(input), entry::Flavors::Both), {}};
     case QUARN_TEST_RT:
-      return Expansion{entry::test(ctx, args, std::move(input), false), {}};
+      return Expansion{entry::test(ctx, args, std::move(input), entry::Flavors::CurrentThreadOnly),
+                       {}};
     case QUARN_MAIN_FAIL:
       return fail_attribute(ctx, kMainFail);
     case QUARN_TEST_FAIL:

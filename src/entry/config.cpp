@@ -145,7 +145,7 @@ Result<FinalConfig> Configuration::build() const {
     return Error::at(worker_threads_span_,
                      with_macro_name(msg::kWorkerThreadsNeedMultiThread, macro_name()));
   }
-  if (!current_thread && !multi_thread_available_) {
+  if (!current_thread && flavors_ == Flavors::CurrentThreadOnly) {
     // The rule holds whether or not `worker_threads` was given.
     return Error::at(kCallSite, std::string(flavor_set_ ? msg::kMultiThreadUnavailable
                                                         : msg::kDefaultFlavorUnavailable));
@@ -162,11 +162,11 @@ Result<FinalConfig> Configuration::build() const {
 }
 
 Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
-                                 bool test_mode, bool multi_thread_available) {
+                                 EntryKind entry, Flavors flavors) {
   if (!item.signature.is_async()) {
     return Error::at(item.signature.fn_kw.span, std::string(msg::kMissingAsync));
   }
-  Configuration config(test_mode, multi_thread_available);
+  Configuration config(entry, flavors);
   for (const syntax::Meta& meta : args) {
     if (Result<void> applied = apply_item(ctx, config, meta); !applied) {
       return applied.take_error();
