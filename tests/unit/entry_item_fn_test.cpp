@@ -198,7 +198,7 @@ TEST(ItemFnTest, BodyFromAMacroFragmentIsReadThroughItsInvisibleGroup) {
   item.push_back(fx.ctx().make_group(Delimiter::None, block, kCallSite));
   Result<ItemFn> read = ItemFn::parse(fx.ctx(), item);
   ASSERT_TRUE(read) << read.error().text();
-  EXPECT_EQ(read->brace.whole, block[0].span);
+  EXPECT_EQ(read->body_group.span, block[0].span);
   EXPECT_EQ(read->statements.size(), 2u);
 }
 
