@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -231,15 +232,7 @@ TEST_P(ConditionEndTest, StopsBeforeTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Condition, ConditionEndTest, ::testing::ValuesIn(kConditions), kCaseName);
 
-struct ExprErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;    // exact text
-  std::string_view points_at;  // source text under the error's start span
-  ExprContext context = ExprContext::Normal;
-};
-
-constexpr ExprErrorCase kExprErrors[] = {
+constexpr ErrorCase kExprErrors[] = {
     {"Empty", "", "unexpected end of input, expected an expression", "<call site>"},
     {"Comma", ", x", "expected an expression", ","},
     {"Keyword", "fn", "expected an expression", "fn"},
@@ -295,23 +288,27 @@ constexpr ExprErrorCase kExprErrors[] = {
     {"CastToKeyword", "x as + 1", "expected a type", "+"},
     {"CastThenLessThan", "x as u8 < y", "unexpected end of input, expected `>`", "<call site>"},
     {"InnerAttribute", "#![a] x", "expected an expression", "#"},
-    {"AttributeInAttribute", "#[a] 1", "unexpected attribute inside of attribute", "#",
-     ExprContext::AttributeValue},
 };
 
-class ExprErrorTest : public ::testing::TestWithParam<ExprErrorCase> {};
+class ExprErrorTest : public ErrorCaseTest {};
 
 TEST_P(ExprErrorTest, ReportsMessageAtToken) {
-  const ExprErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Expr> expr = read_expr(in, c.context);
-  ASSERT_FALSE(expr) << "read without error: " << c.source;
-  EXPECT_EQ(expr.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(expr.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_expr(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Expr, ExprErrorTest, ::testing::ValuesIn(kExprErrors), kCaseName);
+
+TEST(ExprTest, AttributeValueRefusesAnAttributeInFront) {
+  Fixture fx("#[a] 1");
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Expr> expr = read_expr(in, ExprContext::AttributeValue);
+  ASSERT_FALSE(expr);
+  EXPECT_EQ(expr.error().text(), "unexpected attribute inside of attribute");
+  EXPECT_EQ(fx.text_of(expr.error().start()), "#");
+}
 
 TEST(ExprTest, AttributeValueReadsAttributesInsideTheValue) {
   Fixture fx("f(#[a] 1)");

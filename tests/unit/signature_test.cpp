@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -185,13 +186,6 @@ TEST(Parts, AttributesBelongToTheirParam) {
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "#[cfg(b)] y: u8"));
 }
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"NoFn", "struct S;", "expected `fn`", "struct"},
     {"QualifiersOutOfOrder", "unsafe async fn f()", "expected `fn`", "async"},
@@ -217,16 +211,13 @@ constexpr ErrorCase kErrors[] = {
     {"BadWhere", "fn f() where T Copy {}", "expected `:`", "Copy"},
 };
 
-class SignatureErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class SignatureErrorTest : public ErrorCaseTest {};
 
 TEST_P(SignatureErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Signature> sig = read_signature(in);
-  ASSERT_FALSE(sig) << "read without error: " << c.source;
-  EXPECT_EQ(sig.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(sig.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_signature(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Signature, SignatureErrorTest, ::testing::ValuesIn(kErrors),

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 #include "syntax/token_readers.h"
 
@@ -101,13 +102,6 @@ TEST_P(TypeTest, ReadsWhereTheTypeEndsAndPrintsTheTreesBack) {
 INSTANTIATE_TEST_SUITE_P(Type, TypeTest, ::testing::ValuesIn(kTypes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"Empty", "", "unexpected end of input, expected a type", "<call site>"},
     {"Literal", "1", "expected a type", "1"},
@@ -132,17 +126,14 @@ constexpr ErrorCase kErrors[] = {
     {"MacroWithoutGroup", "m!", "unexpected token", "!"},
 };
 
-class TypeErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class TypeErrorTest : public ErrorCaseTest {};
 
 TEST_P(TypeErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Type> ty = read_type(in);
-  Result<void> end = ty ? expect_end(in) : Result<void>(ty.error());
-  ASSERT_FALSE(end) << "read without error: " << c.source;
-  EXPECT_EQ(end.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(end.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    Result<Type> ty = read_type(in);
+    return ty ? expect_end(in) : Result<void>(ty.error());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Type, TypeErrorTest, ::testing::ValuesIn(kErrors),

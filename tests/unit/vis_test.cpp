@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -59,13 +60,6 @@ TEST_P(VisTest, ReadsTheFormAndPrintsTheTreesBack) {
 INSTANTIATE_TEST_SUITE_P(Visibility, VisTest, ::testing::ValuesIn(kVisibilities),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"InLiteral", "pub(in 1)", "expected identifier", "1"},
     {"InKeyword", "pub(in fn)", "expected identifier, found keyword `fn`", "fn"},
@@ -74,16 +68,13 @@ constexpr ErrorCase kErrors[] = {
      ")"},
 };
 
-class VisErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class VisErrorTest : public ErrorCaseTest {};
 
 TEST_P(VisErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Visibility> vis = read_visibility(in);
-  ASSERT_FALSE(vis) << "read without error: " << c.source;
-  EXPECT_EQ(vis.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(vis.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_visibility(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Visibility, VisErrorTest, ::testing::ValuesIn(kErrors),
