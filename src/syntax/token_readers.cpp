@@ -36,7 +36,7 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
   return nullptr;
 }
 
-// The keywords as plain pointers and sizes, which the unoptimized core reads without a call.
+// The keywords as pointers and sizes, for is_keyword's size-first scan.
 struct Keyword {
   const char* text;
   size_t size;

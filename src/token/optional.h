@@ -1,5 +1,5 @@
-// The core's optional value. std::optional compiles five layers of base templates for every
-// type it holds, which the core, built unoptimized, pays for in build time and calls.
+// The core's optional value. Not std::optional: the core links no C++ runtime library, and
+// std::optional::value() throws std::bad_optional_access, whose type lives in one.
 #pragma once
 
 #include <new>

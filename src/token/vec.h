@@ -1,6 +1,4 @@
-// The core's growable array. std::vector compiles a dozen helper templates for every
-// element type and, unoptimized as the core is built, calls through all of them on every
-// push and every loop; this one is a pointer, a size and a capacity, iterated by pointer.
+// The core's growable array: a pointer, a size and a capacity, iterated by pointer.
 #pragma once
 
 #include <cstddef>
