@@ -1,5 +1,5 @@
-// The core's optional value. Not std::optional: the core links no C++ runtime library, and
-// std::optional::value() throws std::bad_optional_access, whose type lives in one.
+// The core's optional value. Not std::optional: its value() throws, and throwing needs the
+// C++ runtime library, which the core does not link.
 #pragma once
 
 #include <new>
