@@ -34,14 +34,7 @@ Result<void> skip_use_arg(Cursor& in) {
 Result<void> skip_use_bound(Cursor& in) {
   in.bump();
   if (!peek_open_angle(in)) return in.error(msg::kExpectedOpenAngle);
-  in.bump();
-  while (!peek_close_angle(in)) {
-    if (Result<void> arg = skip_use_arg(in); !arg) return arg;
-    if (peek_close_angle(in)) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
+  return skip_angle_list(in, skip_use_arg);
 }
 
 // `(?Sized)`, `(for<'a> Fn(&'a u8))`: one trait bound in parentheses.

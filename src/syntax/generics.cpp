@@ -105,14 +105,7 @@ Result<TokenStream> read_generic_params(Cursor& in) {
 
 Result<void> skip_generic_params(Cursor& in) {
   if (!peek_open_angle(in)) return Result<void>::ok();
-  in.bump();
-  while (!peek_close_angle(in)) {
-    if (Result<void> param = skip_generic_param(in); !param) return param;
-    if (peek_close_angle(in)) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
+  return skip_angle_list(in, skip_generic_param);
 }
 
 Result<TokenStream> read_where_clause(Cursor& in) {

@@ -145,18 +145,6 @@ Result<void> skip_generic_arg(Cursor& in) {
   return skip_type(in);
 }
 
-// `<` args `>`, the `<` next.
-Result<void> skip_angle_args(Cursor& in) {
-  in.bump();
-  while (!peek_close_angle(in)) {
-    if (Result<void> arg = skip_generic_arg(in); !arg) return arg;
-    if (peek_close_angle(in)) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
-}
-
 // `(A, B) -> C` after `Fn`, the group next.
 Result<void> skip_fn_sugar(Cursor& in) {
   GroupCursor parens = in.enter();
@@ -217,7 +205,7 @@ Result<void> skip_generic_args(Cursor& in, PathStyle style) {
   if (style == PathStyle::Expr && !colons) return Result<void>::ok();
   if (peek_open_angle(after_colons)) {
     in = after_colons;
-    return skip_angle_args(in);
+    return skip_angle_list(in, skip_generic_arg);
   }
   if (style == PathStyle::Type && !after_colons.at_end() &&
       after_colons.peek().is_group(Delimiter::Parenthesis)) {

@@ -172,6 +172,17 @@ bool eat_lifetime(Cursor& in) {
   return true;
 }
 
+Result<void> skip_angle_list(Cursor& in, SkipItem skip_item) {
+  in.bump();
+  while (!peek_close_angle(in)) {
+    if (Result<void> item = skip_item(in); !item) return item;
+    if (peek_close_angle(in)) break;
+    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
+  }
+  in.bump();
+  return Result<void>::ok();
+}
+
 bool peek_delimited(const Cursor& in, Delimiter delimiter) {
   const TokenTree* tree = peek_unwrapped(in);
   return tree != nullptr && tree->is_group(delimiter);

@@ -73,6 +73,11 @@ bool eat_lifetime(Cursor& in);
   return !in.at_end() && in.peek().is_punct('>');
 }
 
+// `<` items `>`: what `skip_item` reads, separated by commas, a trailing one allowed; a tree
+// that is neither `,` nor `>` after an item is "expected `>`". Precondition: the `<` is next.
+using SkipItem = Result<void> (*)(Cursor& in);
+Result<void> skip_angle_list(Cursor& in, SkipItem skip_item);
+
 // The next tree is a group with `delimiter`, invisible groups around it looked through.
 bool peek_delimited(const Cursor& in, Delimiter delimiter);
 
