@@ -26,8 +26,7 @@ class Error {
     std::string text;
   };
 
-  // Defined in error.cpp, so the vector of messages is compiled there alone: every reader
-  // moves and drops errors.
+  // Defined in error.cpp, with the code of the messages' vector.
   Error(const Error& other);
   Error(Error&& other) noexcept;
   Error& operator=(const Error& other);
@@ -61,8 +60,7 @@ class Error {
 };
 
 // A T or an Error. No default constructor, so `return {};` cannot pass for success.
-// A tagged union rather than two std::optionals: every reader returns one, so each T it
-// holds should cost a few small functions, not two sets of optional machinery.
+// A tagged union of the two.
 template <class T>
 class [[nodiscard]] Result {
  public:

@@ -12,8 +12,6 @@ bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '
 
 }  // namespace
 
-// Every expansion writes its templates anew, so the words are scanned by pointer: the
-// unoptimized core would call out for each character of a string_view.
 Quote& Quote::text(std::string_view words) {
   const char* at = words.data();
   const char* const end = at + words.size();

@@ -67,7 +67,7 @@ struct TokenTree {
   [[gnu::always_inline]] bool is_literal() const { return kind == TokenKind::Literal; }
   [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
 
-  // Sizes first: most names asked about are not the tree's, and differ in size.
+  // Compares sizes before characters.
   // Precondition: the tree has its name, as a level fetched without names does not.
   [[gnu::always_inline]] bool is_ident(std::string_view name) const {
     QUARN_ASSERT(!has_no_name());
@@ -104,8 +104,8 @@ struct WalkLevel {
 };
 
 // The levels of a walk over nested groups, innermost on top: the walks keep one instead of
-// recursing, so no nesting depth grows the call stack. Its members live in token.cpp, so the
-// vector behind every walk is compiled there alone.
+// recursing, so no nesting depth grows the call stack. Its members live in token.cpp, with
+// the code of its vector.
 class WalkStack {
  public:
   explicit WalkStack(WalkLevel bottom);
