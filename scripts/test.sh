@@ -4,8 +4,8 @@
 # translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
 # listing every source, clippy, the cargo workspace's tests (end-to-end tests on the
 # companion runtime, doc tests), the runtime's rt-only build, the examples, the compile-fail
-# fixtures, the golden expansions, the C++ unit tests (also under valgrind) and that the
-# benchmarks build; the robustness lane: the unit and robustness tests under ASan and UBSan
+# fixtures, the golden expansions, that both crates package and build from their packages,
+# the C++ unit tests (also under valgrind) and that the benchmarks build; the robustness lane: the unit and robustness tests under ASan and UBSan
 # (clang, with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
 # through rustc; and the build lane: the crate built as users' set-ups build it (clang++
@@ -89,6 +89,8 @@ cargo_lane() {
   step "examples" run_examples
   step "compile-fail" tests/compile-fail.sh
   step "golden expansions" tests/expand.sh
+  step "package (both crates, verified)" cargo package --workspace \
+    --exclude quarn-renamed-runtime-test --allow-dirty --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
 }

@@ -124,7 +124,7 @@ case_serial() {
 }
 
 # `[profile.dev.build-override] opt-level = 3` makes the core optimised too: the proc macro
-# the runtime's build loads has every unit at -O2. (Cargo also builds the crate as the
+# the runtime's build loads has every unit at -O1. (Cargo also builds the crate as the
 # example's own package, in the plain dev profile, for nothing to load.)
 case_optimised() {
   logger cxx c++
@@ -135,9 +135,9 @@ case_optimised() {
     { for (i = 1; i < NF; i++) if ($i == "-o") out = $(i + 1)
       sub("/[^/]*$", "", out)
       units[out]++
-      if (/ -O2 / && !/ -O0 /) fast[out]++ }
+      if (/ -O1 / && !/ -O0 /) fast[out]++ }
     END { for (out in units) if (fast[out] == units[out]) builds++; print builds + 0 }')
-  ((optimised > 0)) || { echo "no build compiled its units with -O2 alone"; return 1; }
+  ((optimised > 0)) || { echo "no build compiled its units with -O1 alone"; return 1; }
 }
 
 # refused PREFIX SUFFIX CARGO_ENV...: the build must fail with a line of its own (after
