@@ -10,7 +10,6 @@ use std::collections::HashSet;
 use std::sync::atomic::{AtomicBool, Ordering};
 use std::sync::{mpsc, Arc};
 use std::thread::{self, ThreadId};
-use std::time::Duration;
 
 use quarn::runtime::Builder;
 use quarn::task::{self, JoinHandle};

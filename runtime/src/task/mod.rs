@@ -1,6 +1,6 @@
 //! Spawning tasks and waiting for them.
 
-mod join;
+pub(crate) mod join;
 pub(crate) mod raw;
 
 use std::future::Future;

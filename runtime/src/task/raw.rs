@@ -28,7 +28,7 @@ where
 {
     let (handle, completion) = join::pair();
     let body = Supervised {
-        future: Box::pin(future),
+        future: Some(Box::pin(future)),
         completion: Some(completion),
     };
     (Box::pin(body), handle)
@@ -36,8 +36,8 @@ where
 
 struct Supervised<F: Future> {
     // Declared first so that, when a task is cancelled, its future is dropped before its
-    // `JoinHandle` hears of it.
-    future: Pin<Box<F>>,
+    // `JoinHandle` hears of it. `None` once it has ended.
+    future: Option<Pin<Box<F>>>,
     completion: Option<Completion<F::Output>>,
 }
 
@@ -46,14 +46,29 @@ impl<F: Future> Future for Supervised<F> {
 
     fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<TaskExit> {
         let this = &mut *self;
-        // Catching here keeps a task's panic from unwinding through the scheduler. The
-        // future is never polled again after a panic, so its broken state is not observed.
-        let (result, exit) =
-            match panic::catch_unwind(AssertUnwindSafe(|| this.future.as_mut().poll(cx))) {
-                Ok(Poll::Pending) => return Poll::Pending,
-                Ok(Poll::Ready(value)) => (Ok(value), TaskExit::Completed),
-                Err(payload) => (Err(JoinError::panicked(payload)), TaskExit::Panicked),
-            };
+        let Some(future) = this.future.as_mut() else {
+            return Poll::Ready(TaskExit::Completed);
+        };
+        // Catching here keeps a task's panic from unwinding through the scheduler and
+        // taking the thread that runs it. The future is never polled again after a panic,
+        // so its broken state is not observed.
+        let mut result = match panic::catch_unwind(AssertUnwindSafe(|| future.as_mut().poll(cx))) {
+            Ok(Poll::Pending) => return Poll::Pending,
+            Ok(Poll::Ready(value)) => Ok(value),
+            Err(payload) => Err(JoinError::panicked(payload)),
+        };
+        // What the finished future still holds is dropped here, inside the task, so a panic
+        // from a destructor is the task's panic too (unless it had panicked already).
+        let finished = this.future.take();
+        if let Err(payload) = panic::catch_unwind(AssertUnwindSafe(|| drop(finished))) {
+            if result.is_ok() {
+                result = Err(JoinError::panicked(payload));
+            }
+        }
+        let exit = match result {
+            Ok(_) => TaskExit::Completed,
+            Err(_) => TaskExit::Panicked,
+        };
         if let Some(completion) = this.completion.take() {
             completion.complete(result);
         }

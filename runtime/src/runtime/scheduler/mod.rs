@@ -30,8 +30,8 @@ pub(crate) use main_wakeups::MainWakeups;
 
 use super::config::{Config, RuntimeFlavor, UnhandledPanic};
 use crate::sync::{lock, Parker};
+use crate::task::join::JoinHandle;
 use crate::task::raw::{self, Schedule, Task, TaskExit};
-use crate::task::JoinHandle;
 use crate::time::clock::Clock;
 use crate::time::timers::{TimerKey, Timers};
 use idle::Idle;
