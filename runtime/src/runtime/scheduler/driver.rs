@@ -208,9 +208,9 @@ impl<'a> Driver<'a> {
         }
     }
 
-    /// Parks the thread until it may have work, or advances a paused clock when the whole
-    /// runtime is idle. See `Idle` for why no wakeup is lost between the last look for
-    /// work and the sleep.
+    /// Parks the thread until it may have work, or lets it advance a paused clock when
+    /// the whole runtime is idle. See `Idle` for why no wakeup is lost between the last
+    /// look for work and the sleep.
     fn park(&mut self, main: Option<&MainWakeups>) {
         let shared = self.shared;
         let runs_tasks = self.local.is_some();
@@ -221,28 +221,12 @@ impl<'a> Driver<'a> {
             self.searching = false;
             shared.idle.stop_searching();
         }
-        let last_active = shared.active.fetch_sub(1, Ordering::SeqCst) == 1;
         fence(Ordering::SeqCst);
-        let queued = shared.has_queued_tasks();
         let has_work = shared.is_stopped()
             || main.is_some_and(MainWakeups::is_woken)
-            || (runs_tasks && queued);
-        let mut reactivated = false;
+            || (runs_tasks && shared.has_queued_tasks());
         if !has_work {
-            let idle_runtime = last_active
-                && !queued
-                && shared.clock.is_paused()
-                && shared.main_wakeups.load(Ordering::SeqCst) == 0;
-            if idle_runtime && shared.timers.earliest_of_all().is_some() {
-                shared.active.fetch_add(1, Ordering::SeqCst);
-                reactivated = true;
-                shared.advance_paused_clock();
-            } else {
-                self.parker.park(self.timer_timeout());
-            }
-        }
-        if !reactivated {
-            shared.active.fetch_add(1, Ordering::SeqCst);
+            shared.park(&self.parker, self.timer_timeout());
         }
         if runs_tasks && !shared.idle.wake(&self.parker) {
             self.searching = true;

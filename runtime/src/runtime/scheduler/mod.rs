@@ -10,8 +10,9 @@
 //! A paused clock moves only when every task is idle. `active` counts the threads driving
 //! the runtime that are not parked; the thread whose parking brings it to zero, seeing no
 //! queued task and no woken `block_on` future, advances the clock to the earliest timer
-//! and fires it, staying counted as active meanwhile so that no other thread can find the
-//! runtime idle halfway through.
+//! and fires it. Both happen under `active`'s lock, which a thread also takes to count
+//! itself active again, so no thread can act on the runtime between the check and the
+//! firing. A runtime on the real clock never takes that lock.
 
 mod driver;
 mod idle;
@@ -21,6 +22,7 @@ mod registry;
 
 use std::future::Future;
 use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
+use std::time::Duration;
 use std::sync::{Arc, Mutex, Weak};
 use std::task::Waker;
 use std::time::Instant;
@@ -52,8 +54,8 @@ pub(crate) struct Shared {
     registry: Registry,
     /// Every thread driving the runtime, to wake when the runtime stops or a thread leaves.
     drivers: Mutex<Vec<Arc<Parker>>>,
-    /// Threads driving the runtime that are not parked.
-    active: AtomicUsize,
+    /// Threads driving the runtime that are not parked; kept only on a paused clock.
+    active: Mutex<usize>,
     /// `block_on` futures woken and not yet polled.
     main_wakeups: AtomicUsize,
     stopped: AtomicBool,
@@ -76,7 +78,7 @@ impl Shared {
             idle: Idle::default(),
             registry: Registry::new(locals),
             drivers: Mutex::default(),
-            active: AtomicUsize::new(0),
+            active: Mutex::new(0),
             main_wakeups: AtomicUsize::new(0),
             stopped: AtomicBool::new(false),
         }
@@ -177,22 +179,47 @@ impl Shared {
         }
     }
 
-    /// Moves a paused clock to the earliest timer and fires what is due then. The caller
-    /// must count as active meanwhile.
-    fn advance_paused_clock(&self) {
-        if let Some(deadline) = self.timers.earliest_of_all() {
-            self.clock.advance_to(deadline);
-            (0..self.timers.shards()).for_each(|shard| self.fire_due_timers(shard));
+    /// Parks the calling thread on `parker` for at most `timeout`. On a paused clock the
+    /// thread counts as inactive meanwhile; when it is the last one and nothing is queued
+    /// or woken, it advances the clock to the earliest timer and fires it instead, and
+    /// returns at once.
+    fn park(&self, parker: &Parker, timeout: Option<Duration>) {
+        if !self.clock.is_paused() {
+            parker.park(timeout);
+            return;
         }
+        let mut active = lock(&self.active);
+        *active -= 1;
+        if *active == 0 && self.is_idle() {
+            if let Some(deadline) = self.timers.earliest_of_all() {
+                self.clock.advance_to(deadline);
+                (0..self.timers.shards()).for_each(|shard| self.fire_due_timers(shard));
+                *active += 1;
+                return;
+            }
+        }
+        drop(active);
+        parker.park(None);
+        *lock(&self.active) += 1;
+    }
+
+    /// Nothing can happen until a timer fires: no task queued, no `block_on` future woken.
+    /// Only meaningful with no thread active.
+    fn is_idle(&self) -> bool {
+        !self.has_queued_tasks() && self.main_wakeups.load(Ordering::SeqCst) == 0
     }
 
     pub(crate) fn thread_started(&self, parker: &Arc<Parker>) {
         lock(&self.drivers).push(Arc::clone(parker));
-        self.active.fetch_add(1, Ordering::SeqCst);
+        if self.clock.is_paused() {
+            *lock(&self.active) += 1;
+        }
     }
 
     pub(crate) fn thread_stopped(&self, parker: &Arc<Parker>) {
-        self.active.fetch_sub(1, Ordering::SeqCst);
+        if self.clock.is_paused() {
+            *lock(&self.active) -= 1;
+        }
         lock(&self.drivers).retain(|driver| !Arc::ptr_eq(driver, parker));
         // The threads left may now all be idle, or have work the leaving thread queued
         // for itself: they look again.
