@@ -193,6 +193,7 @@ Lit Lit::of(const TokenTree& token) {
     return Lit(boolean ? LitKind::Bool : LitKind::Unknown, token);
   }
   Lit lit(LitKind::Unknown, token);
+  if (!token.is_literal()) return lit;
   const std::string_view text = token.text;
   switch (token.literal_form()) {
     case LiteralForm::String:

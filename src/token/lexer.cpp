@@ -193,7 +193,7 @@ Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, std::string_v
 void Lexer::open_group(Delimiter delimiter) {
   TokenTree group;
   group.kind = TokenKind::Group;
-  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_delimiter(delimiter);
   group.open = span(pos_, pos_ + 1);
   group.text = src_.substr(pos_, 1);
   trees_.open(group);
@@ -252,7 +252,7 @@ Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
   }
   push(Context::punct('\'', Spacing::Joint, span(pos_, pos_ + 1)));
   TokenTree ident = Context::ident(name, span(pos_ + 1, end));
-  ident.flag = raw ? 1 : 0;
+  ident.set_raw(raw);
   push(ident);
   pos_ = end;
   return Result<void>::ok();
@@ -282,7 +282,7 @@ Result<void> Lexer::lex_ident() {
     return error(begin, end + 1, lex_msg::lex_fill(lex_msg::kUnknownPrefix, "{prefix}", name));
   }
   TokenTree ident = Context::ident(name, span(begin, end));
-  ident.flag = raw ? 1 : 0;
+  ident.set_raw(raw);
   push(ident);
   pos_ = end;
   return Result<void>::ok();

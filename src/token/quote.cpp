@@ -48,7 +48,7 @@ Quote& Quote::stream(const TokenStream& trees) {
 Quote& Quote::open(Delimiter delimiter) {
   TokenTree group;
   group.kind = TokenKind::Group;
-  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_delimiter(delimiter);
   group.set_span(span_);
   trees_.open(group);
   return *this;

@@ -36,7 +36,7 @@ const TokenStream& Context::contents_without_names(const TokenTree& group) {
 
 // A level fetched without names is fetched again when a reader wants them.
 const TokenStream& Context::fetch(const TokenTree& group, bool names) {
-  if (group.stream != kNoHandle) return *streams_[group.stream];
+  if (group.contents_index != kNoHandle) return *streams_[group.contents_index];
   if (group.handle == kNoHandle || source_ == nullptr) {
     throw InternalError("a group has no contents");
   }
@@ -57,16 +57,16 @@ const TokenStream& Context::fetch(const TokenTree& group, bool names) {
 TokenTree Context::make_group(Delimiter delimiter, TokenStream content, Span span) {
   TokenTree group;
   group.kind = TokenKind::Group;
-  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_delimiter(delimiter);
   group.set_span(span);
-  group.stream = store(std::move(content));
+  group.contents_index = store(std::move(content));
   return group;
 }
 
 TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
   TokenTree copy = group;
   copy.handle = kNoHandle;
-  copy.stream = store(std::move(content));
+  copy.contents_index = store(std::move(content));
   return copy;
 }
 
@@ -80,7 +80,7 @@ TokenTree Context::ident(std::string_view text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
   if (text.substr(0, 2) == "r#") {
-    tree.flag = 1;
+    tree.set_raw(true);
     text.remove_prefix(2);
   }
   tree.text = text;
@@ -113,7 +113,7 @@ std::string_view Context::punct_text(char c) {
 TokenTree Context::punct(char c, Spacing spacing, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Punct;
-  tree.flag = static_cast<uint8_t>(spacing);
+  tree.set_spacing(spacing);
   tree.punct = c;
   tree.text = punct_text(c);
   if (tree.text.empty()) throw InternalError("not a punctuation character");
@@ -124,7 +124,7 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
 TokenTree Context::string_literal(std::string_view value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.flag = static_cast<uint8_t>(LiteralForm::String);
+  tree.set_literal_form(LiteralForm::String);
   tree.text = intern(std::string(value));
   tree.span = span;
   return tree;
@@ -140,7 +140,7 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
   } while (value != 0);
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
+  tree.set_literal_form(LiteralForm::Usize);
   tree.text = intern(std::string(begin, end));
   tree.span = span;
   return tree;
@@ -149,7 +149,7 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
 TokenTree Context::source_literal(std::string_view source_text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.flag = static_cast<uint8_t>(LiteralForm::Source);
+  tree.set_literal_form(LiteralForm::Source);
   tree.text = source_text;
   tree.span = span;
   return tree;

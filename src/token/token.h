@@ -48,8 +48,6 @@ enum class LiteralForm : uint8_t {
 // fetching a host group's level the first time a reader enters it.
 struct TokenTree {
   TokenKind kind = TokenKind::Punct;
-  // Ident: raw (`r#type`). Punct: Spacing. Group: Delimiter. Literal: LiteralForm.
-  uint8_t flag = 0;
   char punct = 0;         // a punct's character, also its text; 0 for every other tree
   Span span = kCallSite;  // a group's whole span
   Span open = kCallSite;  // a group's opening delimiter
@@ -60,7 +58,9 @@ struct TokenTree {
   // The host's tree, by which an unchanged input tree goes back; kNoHandle for trees the core
   // made or changed.
   uint32_t handle = kNoHandle;
-  uint32_t stream = kNoHandle;  // a made group's contents in its Context
+  // A made group's contents: the index of their stream in its Context; kNoHandle for a
+  // host group, whose contents the Context fetches by handle.
+  uint32_t contents_index = kNoHandle;
 
   [[gnu::always_inline]] bool is_ident() const { return kind == TokenKind::Ident; }
   [[gnu::always_inline]] bool is_punct() const { return kind == TokenKind::Punct; }
@@ -77,12 +77,29 @@ struct TokenTree {
   [[gnu::always_inline]] bool is_punct(char c) const { return punct == c && is_punct(); }
   [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
-  [[gnu::always_inline]] bool raw() const { return is_ident() && flag != 0; }
+  [[gnu::always_inline]] bool raw() const { return is_ident() && flag_ != 0; }
   // An ident of a level fetched without names: every other ident has a text.
   [[gnu::always_inline]] bool has_no_name() const { return is_ident() && text.empty(); }
-  [[gnu::always_inline]] Spacing spacing() const { return static_cast<Spacing>(flag); }
-  [[gnu::always_inline]] Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
-  [[gnu::always_inline]] LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
+  // Preconditions: a punct, a group, a literal.
+  [[gnu::always_inline]] Spacing spacing() const {
+    QUARN_ASSERT(is_punct());
+    return static_cast<Spacing>(flag_);
+  }
+  [[gnu::always_inline]] Delimiter delimiter() const {
+    QUARN_ASSERT(is_group());
+    return static_cast<Delimiter>(flag_);
+  }
+  [[gnu::always_inline]] LiteralForm literal_form() const {
+    QUARN_ASSERT(is_literal());
+    return static_cast<LiteralForm>(flag_);
+  }
+
+  // Each for the kind the tree has (set first): whether an ident is raw, a punct's spacing,
+  // a group's delimiter, a literal's form. They share one byte.
+  constexpr void set_raw(bool raw) { flag_ = raw ? 1 : 0; }
+  constexpr void set_spacing(Spacing spacing) { flag_ = static_cast<uint8_t>(spacing); }
+  constexpr void set_delimiter(Delimiter delimiter) { flag_ = static_cast<uint8_t>(delimiter); }
+  constexpr void set_literal_form(LiteralForm form) { flag_ = static_cast<uint8_t>(form); }
 
   // As the host's set_span: a group's open, close and whole spans all become `s`.
   void set_span(Span s) {
@@ -90,6 +107,9 @@ struct TokenTree {
     open = s;
     close = s;
   }
+
+ private:
+  uint8_t flag_ = 0;  // read and written by the accessors above, by kind
 };
 
 using TokenStream = Vec<TokenTree>;

@@ -18,25 +18,25 @@ void decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree
   switch (wire.kind) {
     case QUARN_IDENT:
       tree.kind = TokenKind::Ident;
-      tree.flag = wire.flag != 0 ? 1 : 0;
+      tree.set_raw(wire.flag != 0);
       break;
     case QUARN_PUNCT:
       tree.kind = TokenKind::Punct;
-      tree.flag = static_cast<uint8_t>(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
+      tree.set_spacing(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
       tree.punct = static_cast<char>(wire.punct);
       tree.text = Context::punct_text(tree.punct);
       if (tree.text.empty()) throw InternalError("not a punctuation character");
       return;
     case QUARN_LITERAL:
       tree.kind = TokenKind::Literal;
-      tree.flag = static_cast<uint8_t>(LiteralForm::Host);
+      tree.set_literal_form(LiteralForm::Host);
       break;
     case QUARN_GROUP:
       if (wire.flag > static_cast<uint8_t>(Delimiter::None)) {
         throw InternalError("unknown delimiter");
       }
       tree.kind = TokenKind::Group;
-      tree.flag = wire.flag;
+      tree.set_delimiter(static_cast<Delimiter>(wire.flag));
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
@@ -54,7 +54,7 @@ uint32_t push_text(std::string& pool, std::string_view text) {
 }
 
 // An input leaf goes back by its handle, so the host neither reads its text nor makes it
-// anew; the handle stays only on trees whose kind, text and flag are the input's.
+// anew; the handle stays only on trees whose kind, text, rawness, spacing or form are the input's.
 void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
@@ -67,7 +67,7 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
   switch (tree.kind) {
     case TokenKind::Ident:
       record.kind = QUARN_OUT_IDENT;
-      record.flag = tree.flag;
+      record.flag = tree.raw() ? 1 : 0;
       break;
     case TokenKind::Punct:
       record.kind = QUARN_OUT_PUNCT;
@@ -130,10 +130,11 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
     const TokenTree& tree = level.take();
     if (!tree.is_group()) {
       encode_leaf(tree, records, pool);
-    } else if (tree.stream == kNoHandle) {
+    } else if (tree.contents_index == kNoHandle) {
       records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree.span, 0, 0, tree.handle});
     } else {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, 0, tree.span, 0, 0, 0});
+      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, static_cast<uint8_t>(tree.delimiter()),
+                                     0, 0, tree.span, 0, 0, 0});
       stack.push(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
     }
   }

@@ -47,8 +47,8 @@ std::string dump(Context& ctx, const TokenStream& trees) {
         word("L:" + std::string(tree.text));
         break;
       case TokenKind::Group:
-        word(kOpen[tree.flag]);
-        delimiters.push_back(tree.flag);
+        word(kOpen[static_cast<size_t>(tree.delimiter())]);
+        delimiters.push_back(static_cast<uint8_t>(tree.delimiter()));
         stack.emplace_back(&ctx.contents(tree), 0);  // `level` and `next` die here
         break;
     }

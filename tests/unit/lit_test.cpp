@@ -133,6 +133,16 @@ TEST(Bool, OtherIdentifiersAreNoLiterals) {
   EXPECT_EQ(Lit::of(fx.tokens()[1]).kind(), LitKind::Unknown);
 }
 
+// A punct's spacing and a group's delimiter share the byte that gives a literal its form:
+// neither may read as a literal of some form.
+TEST(NotLiterals, PunctsAndGroupsAreUnknown) {
+  Fixture fx("- -- (a) {b} [c]");
+  for (const TokenTree& tree : fx.tokens()) {
+    EXPECT_EQ(kind_name(Lit::of(tree).kind()), "unknown") << fx.text_of(tree.span);
+    EXPECT_EQ(Lit::of(tree).value(), "");
+  }
+}
+
 TEST(Bool, TrueAndFalseAreIdentifiers) {
   Fixture fx("true false");
   const Lit yes = Lit::of(fx.tokens()[0]);

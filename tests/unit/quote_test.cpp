@@ -80,7 +80,7 @@ TEST(QuoteTest, InterpolatedTreesKeepTheirSpansAndContents) {
   EXPECT_TRUE(same_tokens(fx.ctx(), out, "let x = x (y [z]);"));
   EXPECT_EQ(fx.span_texts(out), (std::vector<std::string>{"<call site>", "x", "<call site>", "x",
                                                           "(y [z])", "<call site>"}));
-  EXPECT_EQ(out[4].stream, fx.tokens()[1].stream);
+  EXPECT_EQ(out[4].contents_index, fx.tokens()[1].contents_index);
   EXPECT_EQ(out[4].open, fx.tokens()[1].open);
 }
 

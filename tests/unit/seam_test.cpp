@@ -138,7 +138,7 @@ TEST(WireTest, UnreadGroupsAndLiteralsGoBackByHandle) {
     EXPECT_EQ(got.span, sent.span) << i;
     if (sent.is_group() || sent.is_literal()) {
       // The very tree the host gave: same contents, same text, every span kept.
-      EXPECT_EQ(got.stream, sent.stream) << i;
+      EXPECT_EQ(got.contents_index, sent.contents_index) << i;
       EXPECT_EQ(got.text.data(), sent.text.data()) << i;
       EXPECT_EQ(got.open, sent.open) << i;
       EXPECT_EQ(got.close, sent.close) << i;

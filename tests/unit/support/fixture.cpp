@@ -148,7 +148,7 @@ std::string describe(const TokenTree& tree) {
     text += literal_source(tree);
   } else if (tree.is_group()) {
     constexpr std::string_view kDelimiters[] = {"( )", "{ }", "[ ]", "invisible"};
-    text += kDelimiters[tree.flag < 4 ? tree.flag : 3];
+    text += kDelimiters[static_cast<size_t>(tree.delimiter())];
   } else {
     if (tree.raw()) text += "r#";
     text += tree.text;
