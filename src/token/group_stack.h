@@ -16,14 +16,14 @@ namespace quarn {
 class GroupStack {
  public:
   // Appends to the innermost open group, or to the top level.
-  void push(const TokenTree& tree) { trees_.push_back(tree); }
-  void append(const TokenStream& trees) { quarn::append(trees_, trees); }
+  [[gnu::always_inline]] void push(const TokenTree& tree) { trees_.push_back(tree); }
+  [[gnu::always_inline]] void append(const TokenStream& trees) { quarn::append(trees_, trees); }
 
   // Opens a group with the delimiter and spans of `group`.
   void open(const TokenTree& group);
-  bool has_open() const { return !open_.empty(); }
+  [[gnu::always_inline]] bool has_open() const { return !open_.empty(); }
   // The innermost open group as it was opened. Precondition: has_open().
-  const TokenTree& innermost() const {
+  [[gnu::always_inline]] const TokenTree& innermost() const {
     QUARN_ASSERT(has_open());
     return trees_[open_.back()];
   }

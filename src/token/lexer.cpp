@@ -51,7 +51,7 @@ class Lexer {
   bool starts_comment(size_t pos) const {
     return byte_at(pos) == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*');
   }
-  void push(const TokenTree& tree) { trees_.push(tree); }
+  [[gnu::always_inline]] void push(const TokenTree& tree) { trees_.push(tree); }
 
   Context& ctx_;
   std::string_view src_;

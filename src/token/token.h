@@ -96,10 +96,16 @@ struct TokenTree {
 
   // Each for the kind the tree has (set first): whether an ident is raw, a punct's spacing,
   // a group's delimiter, a literal's form. They share one byte.
-  constexpr void set_raw(bool raw) { flag_ = raw ? 1 : 0; }
-  constexpr void set_spacing(Spacing spacing) { flag_ = static_cast<uint8_t>(spacing); }
-  constexpr void set_delimiter(Delimiter delimiter) { flag_ = static_cast<uint8_t>(delimiter); }
-  constexpr void set_literal_form(LiteralForm form) { flag_ = static_cast<uint8_t>(form); }
+  [[gnu::always_inline]] constexpr void set_raw(bool raw) { flag_ = raw ? 1 : 0; }
+  [[gnu::always_inline]] constexpr void set_spacing(Spacing spacing) {
+    flag_ = static_cast<uint8_t>(spacing);
+  }
+  [[gnu::always_inline]] constexpr void set_delimiter(Delimiter delimiter) {
+    flag_ = static_cast<uint8_t>(delimiter);
+  }
+  [[gnu::always_inline]] constexpr void set_literal_form(LiteralForm form) {
+    flag_ = static_cast<uint8_t>(form);
+  }
 
   // As the host's set_span: a group's open, close and whole spans all become `s`.
   void set_span(Span s) {

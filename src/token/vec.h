@@ -18,8 +18,14 @@
 #define QUARN_ANNOTATE_VEC 1
 #endif
 #endif
+// Under AddressSanitizer a Vec's capacity past its size is poisoned, so that a read or write
+// there is reported as an overflow even though the storage is allocated. Elsewhere the
+// annotations are no code at all, not even a call.
 #ifdef QUARN_ANNOTATE_VEC
 #include <sanitizer/common_interface_defs.h>
+#define QUARN_VEC_ANNOTATE(old_size, new_size) annotate(old_size, new_size)
+#else
+#define QUARN_VEC_ANNOTATE(old_size, new_size) static_cast<void>(0)
 #endif
 
 namespace quarn {
@@ -50,7 +56,8 @@ class Vec {
   }
   ~Vec() {
     clear();
-    release();
+    QUARN_VEC_ANNOTATE(0, capacity_);
+    ::operator delete(data_);
   }
 
   [[gnu::always_inline]] size_t size() const { return size_; }
@@ -96,10 +103,10 @@ class Vec {
       if (size_ == capacity_) {
         const T copy = value;  // `value` may live in this array
         grow(size_ + 1);
-        annotate(size_, size_ + 1);
+        QUARN_VEC_ANNOTATE(size_, size_ + 1);
         data_[size_++] = copy;
       } else {
-        annotate(size_, size_ + 1);
+        QUARN_VEC_ANNOTATE(size_, size_ + 1);
         data_[size_++] = value;
       }
       return;
@@ -107,10 +114,10 @@ class Vec {
     if (size_ == capacity_) {
       T copy(value);  // `value` may live in this array
       grow(size_ + 1);
-      annotate(size_, size_ + 1);
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(copy));
     } else {
-      annotate(size_, size_ + 1);
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(value);
     }
     ++size_;
@@ -124,10 +131,10 @@ class Vec {
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
       grow(size_ + 1);
-      annotate(size_, size_ + 1);
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(moved));
     } else {
-      annotate(size_, size_ + 1);
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(value));
     }
     ++size_;
@@ -143,14 +150,14 @@ class Vec {
   void pop_back() {
     QUARN_ASSERT(size_ != 0);
     data_[--size_].~T();
-    annotate(size_ + 1, size_);
+    QUARN_VEC_ANNOTATE(size_ + 1, size_);
   }
 
   // Keeps the first `size` elements.
   void truncate(size_t size) {
     if constexpr (kTrivial) {
       if (size < size_) {
-        annotate(size_, size);
+        QUARN_VEC_ANNOTATE(size_, size);
         size_ = size;
       }
     } else {
@@ -174,14 +181,14 @@ class Vec {
     grow(size_ + count);
     if constexpr (kTrivial) {
       if (count != 0) {
-        annotate(size_, size_ + count);
+        QUARN_VEC_ANNOTATE(size_, size_ + count);
         std::memcpy(data_ + size_, first, count * kElementSize);
       }
       size_ += count;
       return;
     }
     for (; first != last; ++first) {
-      annotate(size_, size_ + 1);
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(*first);
       ++size_;
     }
@@ -201,7 +208,8 @@ class Vec {
       append(first, last);
     } catch (...) {
       clear();
-      release();
+      QUARN_VEC_ANNOTATE(0, capacity_);
+      ::operator delete(data_);
       throw;
     }
   }
@@ -211,26 +219,20 @@ class Vec {
   bool overlaps(const T* first, const T* last) const {
     const auto begin = reinterpret_cast<uintptr_t>(data_);
     const auto end = reinterpret_cast<uintptr_t>(data_ + capacity_);
-    return reinterpret_cast<uintptr_t>(first)<end&& reinterpret_cast<uintptr_t>(last)> begin;
+    const auto from = reinterpret_cast<uintptr_t>(first);
+    const auto to = reinterpret_cast<uintptr_t>(last);
+    return from < end && to > begin;
   }
 
-  // Under AddressSanitizer the capacity past the size is poisoned, so that a read or write
-  // there is reported as an overflow even though the storage is allocated. `old_size` is
-  // the size the storage was last annotated with.
-  void annotate([[maybe_unused]] size_t old_size, [[maybe_unused]] size_t new_size) const {
 #ifdef QUARN_ANNOTATE_VEC
+  // Moves the poisoned part's start from `old_size`, the size last annotated, to `new_size`.
+  void annotate(size_t old_size, size_t new_size) const {
     if (data_ != nullptr) {
       __sanitizer_annotate_contiguous_container(data_, data_ + capacity_, data_ + old_size,
                                                 data_ + new_size);
     }
+  }
 #endif
-  }
-
-  // Frees the storage, whose elements are already destroyed.
-  void release() {
-    annotate(size_, capacity_);
-    ::operator delete(data_);
-  }
 
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
@@ -252,10 +254,11 @@ class Vec {
       new (moved + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
-    release();
+    QUARN_VEC_ANNOTATE(size_, capacity_);
+    ::operator delete(data_);
     data_ = moved;
     capacity_ = capacity;
-    annotate(capacity_, size_);
+    QUARN_VEC_ANNOTATE(capacity_, size_);
   }
 
   T* data_ = nullptr;
