@@ -10,30 +10,32 @@
 #include "select/output_enum.h"
 #include "token/error.h"
 #include "token/internal_error.h"
+#include "token/memory.h"
+#include "token/str.h"
 #include "token/vec.h"
 #include "token/wire_codec.h"
 
 struct QuarnResult {
   quarn::Vec<QuarnWireOut> records;
-  std::string text;
+  quarn::String text;
   bool panicked = false;
 };
 
 namespace quarn {
 namespace {
 
-constexpr std::string_view kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
-constexpr std::string_view kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
+constexpr StringView kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
+constexpr StringView kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
 
 // The failure attributes answer every use with their message at the attribute; the
 // arguments and the item are never read.
-Expansion fail_attribute(Context& ctx, std::string_view message) {
+Expansion fail_attribute(Context& ctx, StringView message) {
   Expansion expansion;
-  Error::at(kCallSite, std::string(message)).to_compile_error(ctx, expansion.tokens);
+  Error::at(kCallSite, String(message)).to_compile_error(ctx, expansion.tokens);
   return expansion;
 }
 
-void set_panic(QuarnResult& result, std::string_view message) {
+void set_panic(QuarnResult& result, StringView message) {
   result.records.clear();
   result.text.assign(message);
   result.panicked = true;
@@ -82,12 +84,12 @@ Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenS
 namespace {
 
 // Turns what escaped an expansion into its panic message; null when even that fails.
-QuarnResult* fail_with(QuarnResult* result, std::string_view what) {
+QuarnResult* fail_with(QuarnResult* result, quarn::StringView what) {
   try {
-    quarn::set_panic(*result, "quarn-macros internal error: " + std::string(what));
+    quarn::set_panic(*result, "quarn-macros internal error: " + what);
     return result;
   } catch (...) {
-    delete result;
+    quarn::destroy(result);
     return nullptr;
   }
 }
@@ -95,7 +97,7 @@ QuarnResult* fail_with(QuarnResult* result, std::string_view what) {
 }  // namespace
 
 extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
-  QuarnResult* result = new (std::nothrow) QuarnResult;
+  QuarnResult* result = quarn::make<QuarnResult>();
   if (result == nullptr) return nullptr;
   try {
     quarn::run(*input, *result);
@@ -103,8 +105,7 @@ extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
     return fail_with(result, error.what());
   } catch (const std::bad_alloc&) {
     result->records = {};
-    result->text.clear();
-    result->text.shrink_to_fit();
+    result->text = quarn::String();
     result->panicked = true;  // an empty message: the shell reports it as out of memory
   } catch (const std::exception& error) {
     return fail_with(result, error.what());
@@ -122,4 +123,4 @@ extern "C" void quarn_result_view(const QuarnResult* result, QuarnOutput* out) {
   out->panicked = result->panicked ? 1 : 0;
 }
 
-extern "C" void quarn_result_free(QuarnResult* result) { delete result; }
+extern "C" void quarn_result_free(QuarnResult* result) { quarn::destroy(result); }

@@ -26,7 +26,7 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
 
 // Whether `tree` ends a run of trees that go into a statement whole: a `;`, or an invisible
 // group, which may open with one.
-[[gnu::always_inline]] inline bool ends_run(const TokenTree& tree) {
+QUARN_INLINE bool ends_run(const TokenTree& tree) {
   return tree.is_punct(';') || tree.is_group(Delimiter::None);
 }
 

@@ -2,6 +2,7 @@
 #include "syntax/cursor.h"
 
 #include "syntax/messages.h"
+#include "token/str.h"
 
 namespace quarn::syntax {
 
@@ -15,18 +16,18 @@ TokenStream Cursor::rest() const {
   return TokenStream(trees_->begin() + static_cast<ptrdiff_t>(pos_), trees_->end());
 }
 
-Error Cursor::error(std::string_view text) const {
-  if (!at_end()) return Error::at(peek().span, std::string(text));
+Error Cursor::error(StringView text) const {
+  if (!at_end()) return Error::at(peek().span, String(text));
   return Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text));
 }
 
 Error Lookahead::error() const {
   if (count_ == 1) return in_.error(msg::fill(msg::kExpectedOne, "{name}", tried_[0]));
   if (count_ == 2) {
-    const std::string first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
+    const String first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
     return in_.error(msg::fill(first, "{second}", tried_[1]));
   }
-  std::string names;
+  String names;
   for (size_t i = 0; i < count_; ++i) {
     if (i > 0) names += ", ";
     names += tried_[i];

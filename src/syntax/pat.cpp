@@ -1,14 +1,13 @@
 // The pattern reader: one function per kind, dispatched on the first trees.
 #include "syntax/pat.h"
 
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "syntax/attr.h"
 #include "syntax/messages.h"
 #include "syntax/path.h"
 #include "syntax/token_readers.h"
+#include "token/str.h"
 #include "token/vec.h"
 
 namespace quarn::syntax {
@@ -29,8 +28,8 @@ bool is_binding_name(const TokenTree& tree) {
 }
 
 // `..`, `..=` or `...` at the cursor, as the compiler glues dots; empty for anything else.
-std::string_view peek_dots(const Cursor& in) {
-  for (std::string_view dots : {"..=", "...", ".."}) {
+StringView peek_dots(const Cursor& in) {
+  for (StringView dots : {"..=", "...", ".."}) {
     if (peek_punct(in, dots)) return dots;
   }
   return {};
@@ -215,13 +214,13 @@ Result<Pat> PatReader::read_binding(Cursor& in) {
 
 // `..` alone, `..=hi`, or `..hi`.
 Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
-  const std::string_view dots = peek_dots(in);
+  const StringView dots = peek_dots(in);
   if (dots == "...") return in.error(msg::kExpectedPattern);
   TokenStream tokens;
   take_trees(in, dots.size(), tokens);
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Rest, std::move(tokens));
-    return Error::at(tokens.front().span, std::string(msg::kRangeWithNoEnd));
+    return Error::at(tokens.front().span, String(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
@@ -241,12 +240,12 @@ Result<Pat> PatReader::read_literal(Cursor& in, PatPlace place) {
 
 // After the lower bound: `..=hi`, `...hi`, `..hi`, or `..` alone.
 Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
-  const std::string_view dots = peek_dots(in);
+  const StringView dots = peek_dots(in);
   const Span op = in.peek().span;
   take_trees(in, dots.size(), lower);
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Range, std::move(lower));
-    return Error::at(op, std::string(msg::kRangeWithNoEnd));
+    return Error::at(op, String(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();

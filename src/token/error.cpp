@@ -1,6 +1,8 @@
 // Error records and their compile-error tokens.
 #include "token/error.h"
 
+#include "token/str.h"
+
 namespace quarn {
 
 Error::Error() = default;
@@ -10,13 +12,13 @@ Error& Error::operator=(const Error& other) = default;
 Error& Error::operator=(Error&& other) noexcept = default;
 Error::~Error() = default;
 
-Error Error::at(Span span, std::string text) { return over(span, span, std::move(text)); }
+Error Error::at(Span span, String text) { return over(span, span, std::move(text)); }
 
-Error Error::over(Span start, Span end, std::string text) {
+Error Error::over(Span start, Span end, String text) {
   return Error(Message{SpanRange{start, end}, std::move(text)});
 }
 
-Error Error::over(const TokenStream& trees, std::string text) {
+Error Error::over(const TokenStream& trees, String text) {
   if (trees.empty()) return at(kCallSite, std::move(text));
   return over(trees.front().span, trees.back().span, std::move(text));
 }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <new>
-#include <string>
 #include <utility>
 
+#include "token/str.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -22,7 +22,7 @@ class Error {
  public:
   struct Message {
     SpanRange range;
-    std::string text;
+    String text;
   };
 
   // Defined in error.cpp, so the vector of messages is compiled there alone: every reader
@@ -33,10 +33,10 @@ class Error {
   Error& operator=(Error&& other) noexcept;
   ~Error();
 
-  static Error at(Span span, std::string text);
-  static Error over(Span start, Span end, std::string text);
+  static Error at(Span span, String text);
+  static Error over(Span start, Span end, String text);
   // Start at the first tree, end at the last; the call site if there is none.
-  static Error over(const TokenStream& trees, std::string text);
+  static Error over(const TokenStream& trees, String text);
 
   // Adds `other`'s messages after this one's.
   void combine(Error other);
@@ -45,7 +45,7 @@ class Error {
   // span, the braces and the literal the end span, so the host underlines the range.
   void to_compile_error(Context& ctx, TokenStream& out) const;
 
-  const std::string& text() const { return messages_.front().text; }
+  const String& text() const { return messages_.front().text; }
   Span start() const { return messages_.front().range.start; }
   Span end() const { return messages_.front().range.end; }
   const Vec<Message>& messages() const { return messages_; }
@@ -84,12 +84,12 @@ class [[nodiscard]] Result {
     }
   }
 
-  [[gnu::always_inline]] explicit operator bool() const { return ok_; }
-  [[gnu::always_inline]] T& operator*() { return value_; }
-  [[gnu::always_inline]] const T& operator*() const { return value_; }
-  [[gnu::always_inline]] T* operator->() { return &value_; }
-  [[gnu::always_inline]] const T* operator->() const { return &value_; }
-  [[gnu::always_inline]] const Error& error() const { return error_; }
+  QUARN_INLINE explicit operator bool() const { return ok_; }
+  QUARN_INLINE T& operator*() { return value_; }
+  QUARN_INLINE const T& operator*() const { return value_; }
+  QUARN_INLINE T* operator->() { return &value_; }
+  QUARN_INLINE const T* operator->() const { return &value_; }
+  QUARN_INLINE const Error& error() const { return error_; }
   Error take_error() { return std::move(error_); }
 
  private:

@@ -2,17 +2,17 @@
 // into a panic message, so it never reaches the compiler as a crash.
 #pragma once
 
-#include <string_view>
+#include "token/str_view.h"
 
 namespace quarn {
 
 class InternalError {
  public:
-  explicit InternalError(std::string_view what) : what_(what) {}
-  std::string_view what() const { return what_; }
+  explicit InternalError(StringView what) : what_(what) {}
+  StringView what() const { return what_; }
 
  private:
-  std::string_view what_;  // always a static text
+  StringView what_;  // always a static text
 };
 
 }  // namespace quarn

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "token/error.h"
+#include "token/str_view.h"
 #include "token/token.h"
 
 namespace quarn {
@@ -34,6 +34,6 @@ class SingleSpan final : public SpanMaker {
 // (`#![doc = "…"]` for inner ones) as rustc makes them. Malformed text (an unterminated
 // literal or comment, an unbalanced delimiter, a stray character) is an error at it.
 // Nesting is kept on an explicit stack: any depth lexes without recursion.
-Result<TokenStream> lex(Context& ctx, std::string_view source, SpanMaker& spans);
+Result<TokenStream> lex(Context& ctx, StringView source, SpanMaker& spans);
 
 }  // namespace quarn

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "token/internal_error.h"
+#include "token/memory.h"
+#include "token/str.h"
 
 namespace quarn {
 
 Context::~Context() {
-  for (TokenStream* stream : streams_) delete stream;
-  for (std::string* text : texts_) delete text;
+  for (TokenStream* stream : streams_) destroy(stream);
+  for (String* text : texts_) destroy(text);
 }
 
 namespace {
@@ -70,13 +72,14 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
   return copy;
 }
 
-std::string_view Context::intern(std::string text) {
+StringView Context::intern(String text) {
   texts_.push_back(nullptr);  // first, so that a failing push cannot leak the text
-  texts_.back() = new std::string(std::move(text));
+  texts_.back() = make<String>(std::move(text));
+  if (texts_.back() == nullptr) throw std::bad_alloc();
   return *texts_.back();
 }
 
-TokenTree Context::ident(std::string_view text, Span span) {
+TokenTree Context::ident(StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
   if (text.substr(0, 2) == "r#") {
@@ -96,7 +99,7 @@ constexpr auto kPunctText = [] {
   struct Table {
     char chars[128] = {};
   } table;
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) {
+  for (const char c : StringView("!#$%&'*+,-./:;<=>?@^|~")) {
     table.chars[static_cast<unsigned char>(c)] = c;
   }
   return table;
@@ -104,10 +107,10 @@ constexpr auto kPunctText = [] {
 
 }  // namespace
 
-std::string_view Context::punct_text(char c) {
+StringView Context::punct_text(char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code >= 128 || c == 0 || kPunctText.chars[code] != c) return {};
-  return std::string_view(&kPunctText.chars[code], 1);
+  return StringView(&kPunctText.chars[code], 1);
 }
 
 TokenTree Context::punct(char c, Spacing spacing, Span span) {
@@ -121,11 +124,11 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
   return tree;
 }
 
-TokenTree Context::string_literal(std::string_view value, Span span) {
+TokenTree Context::string_literal(StringView value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::String);
-  tree.text = intern(std::string(value));
+  tree.text = intern(String(value));
   tree.span = span;
   return tree;
 }
@@ -141,12 +144,12 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
-  tree.text = intern(std::string(begin, end));
+  tree.text = intern(String(begin, end));
   tree.span = span;
   return tree;
 }
 
-TokenTree Context::source_literal(std::string_view source_text, Span span) {
+TokenTree Context::source_literal(StringView source_text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::Source);
@@ -157,7 +160,8 @@ TokenTree Context::source_literal(std::string_view source_text, Span span) {
 
 uint32_t Context::store(TokenStream content) {
   streams_.push_back(nullptr);  // first, so that a failing push cannot leak the stream
-  streams_.back() = new TokenStream(std::move(content));
+  streams_.back() = make<TokenStream>(std::move(content));
+  if (streams_.back() == nullptr) throw std::bad_alloc();
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
 
+#include "token/str.h"
 #include "token/vec.h"
 
 namespace quarn {
@@ -55,29 +54,29 @@ struct TokenTree {
   Span close = kCallSite;
   // Ident without `r#` (empty when fetched without names), the punct character, the
   // literal's text.
-  std::string_view text;
+  StringView text;
   // The host's tree, by which an unchanged input tree goes back; kNoHandle for trees the core
   // made or changed.
   uint32_t handle = kNoHandle;
   uint32_t stream = kNoHandle;  // a made group's contents in its Context
 
-  [[gnu::always_inline]] bool is_ident() const { return kind == TokenKind::Ident; }
-  [[gnu::always_inline]] bool is_punct() const { return kind == TokenKind::Punct; }
-  [[gnu::always_inline]] bool is_literal() const { return kind == TokenKind::Literal; }
-  [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
+  QUARN_INLINE bool is_ident() const { return kind == TokenKind::Ident; }
+  QUARN_INLINE bool is_punct() const { return kind == TokenKind::Punct; }
+  QUARN_INLINE bool is_literal() const { return kind == TokenKind::Literal; }
+  QUARN_INLINE bool is_group() const { return kind == TokenKind::Group; }
 
   // Sizes first: most names asked about are not the tree's, and differ in size.
-  [[gnu::always_inline]] bool is_ident(std::string_view name) const {
+  QUARN_INLINE bool is_ident(StringView name) const {
     return is_ident() && !raw() && text.size() == name.size() &&
            std::memcmp(text.data(), name.data(), name.size()) == 0;
   }
-  [[gnu::always_inline]] bool is_punct(char c) const { return punct == c && is_punct(); }
-  [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
+  QUARN_INLINE bool is_punct(char c) const { return punct == c && is_punct(); }
+  QUARN_INLINE bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
-  [[gnu::always_inline]] bool raw() const { return is_ident() && flag != 0; }
-  [[gnu::always_inline]] Spacing spacing() const { return static_cast<Spacing>(flag); }
-  [[gnu::always_inline]] Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
-  [[gnu::always_inline]] LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
+  QUARN_INLINE bool raw() const { return is_ident() && flag != 0; }
+  QUARN_INLINE Spacing spacing() const { return static_cast<Spacing>(flag); }
+  QUARN_INLINE Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
+  QUARN_INLINE LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
 
   // As the host's set_span: a group's open, close and whole spans all become `s`.
   void set_span(Span s) {
@@ -94,8 +93,8 @@ struct WalkLevel {
   const TokenStream* trees;
   size_t next;  // the index of the next tree to visit
 
-  [[gnu::always_inline]] bool done() const { return next == trees->size(); }
-  [[gnu::always_inline]] const TokenTree& take() { return (*trees)[next++]; }
+  QUARN_INLINE bool done() const { return next == trees->size(); }
+  QUARN_INLINE const TokenTree& take() { return (*trees)[next++]; }
 };
 
 // The levels of a walk over nested groups, innermost on top: the walks keep one instead of
@@ -153,16 +152,16 @@ class Context {
   TokenTree regroup(const TokenTree& group, TokenStream content);
 
   // Keeps `text` alive as long as the Context and returns a view of it.
-  std::string_view intern(std::string text);
+  StringView intern(String text);
 
   // Trees made by the core. Static or interned texts only: the view is not copied.
-  static TokenTree ident(std::string_view text, Span span);
+  static TokenTree ident(StringView text, Span span);
   static TokenTree punct(char c, Spacing spacing, Span span);
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
-  static std::string_view punct_text(char c);
-  TokenTree string_literal(std::string_view value, Span span);
+  static StringView punct_text(char c);
+  TokenTree string_literal(StringView value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
-  static TokenTree source_literal(std::string_view source_text, Span span);
+  static TokenTree source_literal(StringView source_text, Span span);
 
  private:
   uint32_t store(TokenStream content);
@@ -170,7 +169,7 @@ class Context {
 
   GroupSource* source_;
   Vec<TokenStream*> streams_;
-  Vec<std::string*> texts_;
+  Vec<String*> texts_;
   // Host group handle -> index into streams_, with kWithoutNames when fetched so.
   Vec<uint32_t> fetched_;
 };

@@ -10,6 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "token/inline.h"
+#include "token/memory.h"
+
 namespace quarn {
 
 template <typename T>
@@ -38,23 +41,23 @@ class Vec {
   }
   ~Vec() {
     clear();
-    ::operator delete(data_);
+    release(data_);
   }
 
-  [[gnu::always_inline]] size_t size() const { return size_; }
-  [[gnu::always_inline]] bool empty() const { return size_ == 0; }
-  [[gnu::always_inline]] T* data() { return data_; }
-  [[gnu::always_inline]] const T* data() const { return data_; }
-  [[gnu::always_inline]] T* begin() { return data_; }
-  [[gnu::always_inline]] T* end() { return data_ + size_; }
-  [[gnu::always_inline]] const T* begin() const { return data_; }
-  [[gnu::always_inline]] const T* end() const { return data_ + size_; }
-  [[gnu::always_inline]] T& operator[](size_t i) { return data_[i]; }
-  [[gnu::always_inline]] const T& operator[](size_t i) const { return data_[i]; }
-  [[gnu::always_inline]] T& front() { return data_[0]; }
-  [[gnu::always_inline]] const T& front() const { return data_[0]; }
-  [[gnu::always_inline]] T& back() { return data_[size_ - 1]; }
-  [[gnu::always_inline]] const T& back() const { return data_[size_ - 1]; }
+  QUARN_INLINE size_t size() const { return size_; }
+  QUARN_INLINE bool empty() const { return size_ == 0; }
+  QUARN_INLINE T* data() { return data_; }
+  QUARN_INLINE const T* data() const { return data_; }
+  QUARN_INLINE T* begin() { return data_; }
+  QUARN_INLINE T* end() { return data_ + size_; }
+  QUARN_INLINE const T* begin() const { return data_; }
+  QUARN_INLINE const T* end() const { return data_ + size_; }
+  QUARN_INLINE T& operator[](size_t i) { return data_[i]; }
+  QUARN_INLINE const T& operator[](size_t i) const { return data_[i]; }
+  QUARN_INLINE T& front() { return data_[0]; }
+  QUARN_INLINE const T& front() const { return data_[0]; }
+  QUARN_INLINE T& back() { return data_[size_ - 1]; }
+  QUARN_INLINE const T& back() const { return data_[size_ - 1]; }
 
   void reserve(size_t capacity) {
     if (capacity > capacity_) reallocate(capacity);
@@ -150,7 +153,7 @@ class Vec {
       append(first, last);
     } catch (...) {
       clear();
-      ::operator delete(data_);
+      release(data_);
       throw;
     }
   }
@@ -167,7 +170,7 @@ class Vec {
   void reallocate(size_t capacity) {
     static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
     if (capacity > static_cast<size_t>(-1) / kElementSize) throw std::bad_alloc();
-    T* moved = static_cast<T*>(::operator new(capacity* kElementSize));
+    T* moved = static_cast<T*>(allocate_or_throw(capacity * kElementSize));
     if constexpr (kTrivial) {
       if (size_ != 0) std::memcpy(moved, data_, size_ * kElementSize);
     }
@@ -175,7 +178,7 @@ class Vec {
       new (moved + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
-    ::operator delete(data_);
+    release(data_);
     data_ = moved;
     capacity_ = capacity;
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "token/internal_error.h"
+#include "token/str.h"
 
 namespace quarn {
 namespace {
@@ -44,10 +45,10 @@ void decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree
       throw InternalError("unknown token kind");
   }
   tree.text =
-      std::string_view(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
+      StringView(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
 }
 
-uint32_t push_text(std::string& pool, std::string_view text) {
+uint32_t push_text(String& pool, StringView text) {
   const auto start = static_cast<uint32_t>(pool.size());
   pool.append(text);
   return start;
@@ -55,7 +56,7 @@ uint32_t push_text(std::string& pool, std::string_view text) {
 
 // An input leaf goes back by its handle, so the host neither reads its text nor makes it
 // anew; the handle stays only on trees whose kind, text and flag are the input's.
-void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string& pool) {
+void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, String& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;
@@ -117,7 +118,7 @@ bool HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
 }
 
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
-                   std::string& pool) {
+                   String& pool) {
   WalkStack stack(WalkLevel{&trees, 0});
   while (!stack.empty()) {
     WalkLevel& level = stack.top();

@@ -1,8 +1,7 @@
 // Turns host levels into trees and trees into output records, without recursion.
 #pragma once
 
-#include <string>
-
+#include "token/str.h"
 #include "token/token.h"
 #include "token/vec.h"
 #include "token/wire.h"
@@ -26,6 +25,6 @@ class HostGroupSource final : public GroupSource {
 
 // Pre-order records of `trees`: host groups as handles, made groups opened and closed.
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
-                   std::string& pool);
+                   String& pool);
 
 }  // namespace quarn

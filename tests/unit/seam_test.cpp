@@ -94,7 +94,7 @@ class CoreSide {
   // The core's trees back on the host's side, as the shell decodes its output.
   HostResult send_back(const TokenStream& trees) {
     Vec<QuarnWireOut> records;
-    std::string pool;
+    String pool;
     encode_stream(ctx_, trees, records, pool);
     return host_.decode(records.data(), records.size(),
                         reinterpret_cast<const uint8_t*>(pool.data()), pool.size());

@@ -1,0 +1,94 @@
+// The core's owned text, as std::string without its header: bytes on the core's heap, no
+// terminating NUL (the core hands texts on by pointer and size only).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "token/inline.h"
+#include "token/str_view.h"
+
+namespace quarn {
+
+class String {
+ public:
+  static constexpr size_t npos = StringView::npos;
+
+  String() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): a literal reads as the text it is
+  String(const char* text) : String(StringView(text)) {}
+  explicit String(StringView text) { append(text); }
+  String(const char* first, const char* last)
+      : String(StringView(first, static_cast<size_t>(last - first))) {}
+  // From a test's or a tool's own string; within the core a copy of a view is explicit.
+  template <typename Text>
+  requires(!std::is_convertible_v<const Text&, const char*> && !std::is_same_v<Text, StringView> &&
+           !std::is_same_v<Text, String> && std::is_convertible_v<const Text&, StringView>)
+      // NOLINTNEXTLINE(google-explicit-constructor): as std::string copies
+      String(const Text& text)
+      : String(StringView(text)) {}
+  String(const String& other) : String(StringView(other)) {}
+  String(String&& other) noexcept;
+  String& operator=(const String& other);
+  String& operator=(String&& other) noexcept;
+  String& operator=(StringView text);
+  String& operator=(const char* text) { return *this = StringView(text); }
+  ~String();
+
+  template <typename Text>
+  requires(!std::is_same_v<Text, StringView> && std::is_constructible_v<Text, const char*, size_t>)
+  // NOLINTNEXTLINE(google-explicit-constructor): to a test's or a tool's own string
+  operator Text() const {
+    return Text(data_, size_);
+  }
+
+  QUARN_INLINE const char* data() const { return data_; }
+  QUARN_INLINE char* data() { return data_; }
+  QUARN_INLINE size_t size() const { return size_; }
+  QUARN_INLINE bool empty() const { return size_ == 0; }
+  QUARN_INLINE const char* begin() const { return data_; }
+  QUARN_INLINE const char* end() const { return data_ + size_; }
+  QUARN_INLINE char operator[](size_t i) const { return data_[i]; }
+  QUARN_INLINE char& operator[](size_t i) { return data_[i]; }
+  QUARN_INLINE char back() const { return data_[size_ - 1]; }
+  QUARN_INLINE StringView view() const { return StringView(data_, size_); }
+
+  StringView substr(size_t pos, size_t count = npos) const { return view().substr(pos, count); }
+  size_t find(char c, size_t pos = 0) const { return view().find(c, pos); }
+  size_t find(StringView text, size_t pos = 0) const { return view().find(text, pos); }
+  size_t find_first_not_of(char c, size_t pos = 0) const {
+    return view().find_first_not_of(c, pos);
+  }
+  bool starts_with(StringView prefix) const { return view().starts_with(prefix); }
+  bool ends_with(StringView suffix) const { return view().ends_with(suffix); }
+
+  void reserve(size_t capacity);
+  void clear() { size_ = 0; }
+  void push_back(char c);
+  void pop_back() { --size_; }
+  String& append(StringView text);
+  String& append(size_t count, char c);
+  String& assign(StringView text);
+  String& operator+=(char c) {
+    push_back(c);
+    return *this;
+  }
+  String& operator+=(StringView text) { return append(text); }
+  // Replaces `count` bytes from `pos` with `text`, which must not lie in this string.
+  void replace(size_t pos, size_t count, StringView text);
+
+ private:
+  void grow(size_t needed);
+
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+String operator+(StringView a, StringView b);
+
+// `value` in decimal digits.
+String decimal(uint64_t value);
+
+}  // namespace quarn
