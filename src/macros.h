@@ -16,7 +16,8 @@ struct Expansion {
   bool panicked() const { return !panic.empty(); }
 };
 
-// `args` is empty for function-like macros. Throws InternalError on an impossible state.
+// `args` is empty for function-like macros. An impossible state or running out of memory
+// fails `ctx`, and the expansion is then to be dropped.
 Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input);
 
 }  // namespace quarn

@@ -23,12 +23,15 @@ TokenStream tokens_of(const syntax::Meta& meta) {
   return trees;
 }
 
-// The key as written (a raw one with its `r#`), lower-cased: keys ignore case.
+// The key as written (a raw one with its `r#`), lower-cased: keys ignore case. Lost when
+// memory ran out.
 String key_of(const syntax::Path& path) {
   const TokenTree& ident = path.segments.front().ident;
   String text = ident.raw() ? "r#" : "";
   text += ident.text;
-  return to_lowercase(text);
+  String key = to_lowercase(text);
+  if (text.lost()) key.mark_lost();
+  return key;
 }
 
 bool is_option_key(StringView key) {
@@ -38,20 +41,23 @@ bool is_option_key(StringView key) {
 
 // `key = literal`, dispatched to the option's setter.
 Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta& meta) {
-  if (!meta.path.is_ident()) return Error::over(tokens_of(meta), String(msg::kMustHaveIdent));
+  if (!meta.path.is_ident())
+    return Error::over(tokens_of(meta), String::of_static(msg::kMustHaveIdent));
   const String key = key_of(meta.path);
+  if (!ctx.check(key)) return Error::out_of_memory();
   // Tested before the key: a value that is no literal is refused for any key.
   const TokenTree* literal = meta.value->literal();
   if (literal == nullptr) {
-    return Error::over(meta.value->tokens(), String(msg::kMustBeLiteral));
+    return Error::over(meta.value->tokens(), String::of_static(msg::kMustBeLiteral));
   }
   const syntax::Lit lit = syntax::Lit::of(*literal);
+  if (!ctx.check(lit)) return Error::out_of_memory();
   const Span span = literal->span;
   if (key == "worker_threads") return config.set_worker_threads(lit, span);
   if (key == "flavor") return config.set_flavor(lit, span);
   if (key == "start_paused") return config.set_start_paused(lit, span);
   if (key == "core_threads") {
-    return Error::over(tokens_of(meta), String(msg::kCoreThreadsRenamed));
+    return Error::over(tokens_of(meta), String::of_static(msg::kCoreThreadsRenamed));
   }
   if (key == "crate") return config.set_crate_name(ctx, lit, span);
   if (key == "unhandled_panic") return config.set_unhandled_panic(lit, span);
@@ -62,8 +68,9 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
 Error refuse_bare_path(const Configuration& config, const syntax::Path& path) {
   TokenStream trees;
   path.print(trees);
-  if (!path.is_ident()) return Error::over(trees, String(msg::kMustHaveIdent));
+  if (!path.is_ident()) return Error::over(trees, String::of_static(msg::kMustHaveIdent));
   const String key = key_of(path);
+  if (key.lost()) return Error::out_of_memory();
   if (key == "threaded_scheduler" || key == "multi_thread") {
     return Error::over(trees, with_macro_name(msg::kSetMultiThreadFlavor, config.macro_name()));
   }
@@ -84,7 +91,7 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
     case syntax::MetaKind::List:
       break;
   }
-  return Error::over(tokens_of(meta), String(msg::kUnknownAttributeList));
+  return Error::over(tokens_of(meta), String::of_static(msg::kUnknownAttributeList));
 }
 
 }  // namespace
@@ -104,7 +111,7 @@ Result<void> Configuration::set_worker_threads(const syntax::Lit& lit, Span span
   if (set_.worker_threads) return set_twice(span, "worker_threads");
   Result<uint64_t> count = parse_int(lit, span, "worker_threads");
   if (!count) return count.take_error();
-  if (*count == 0) return Error::at(span, String(msg::kZeroWorkerThreads));
+  if (*count == 0) return Error::at(span, String::of_static(msg::kZeroWorkerThreads));
   set_.worker_threads = *count;
   worker_threads_span_ = span;
   return Result<void>::ok();
@@ -146,8 +153,8 @@ Result<FinalConfig> Configuration::build() const {
   }
   if (!current_thread && !multi_thread_available_) {
     // The rule holds whether or not `worker_threads` was given.
-    return Error::at(kCallSite, String(flavor_set_ ? msg::kMultiThreadUnavailable
-                                                   : msg::kDefaultFlavorUnavailable));
+    return Error::at(kCallSite, String::of_static(flavor_set_ ? msg::kMultiThreadUnavailable
+                                                              : msg::kDefaultFlavorUnavailable));
   }
   if (set_.start_paused && !current_thread) {
     return Error::at(start_paused_span_,
@@ -163,7 +170,7 @@ Result<FinalConfig> Configuration::build() const {
 Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
                                  bool test_mode, bool multi_thread_available) {
   if (!item.signature.is_async()) {
-    return Error::at(item.signature.fn_kw.span, String(msg::kMissingAsync));
+    return Error::at(item.signature.fn_kw.span, String::of_static(msg::kMissingAsync));
   }
   Configuration config(test_mode, multi_thread_available);
   for (const syntax::Meta& meta : args) {

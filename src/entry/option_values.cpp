@@ -46,10 +46,17 @@ bool is_negative_int(const syntax::Lit& lit) {
 Result<syntax::Path> read_whole_path(Context& ctx, StringView source, Span span, Error refused) {
   SingleSpan spans(span);
   Result<TokenStream> tokens = lex(ctx, source, spans);
-  if (!tokens) return refused;
+  if (!tokens) {
+    ctx.check(tokens.error());
+    return refused;
+  }
   syntax::Cursor in(ctx, *tokens);
   Result<syntax::Path> path = syntax::read_path(in, syntax::PathStyle::Type);
-  if (!path || !path->qself.empty() || !syntax::expect_end(in)) return refused;
+  if (!path) {
+    ctx.check(path.error());
+    return refused;
+  }
+  if (!path->qself.empty() || !syntax::expect_end(in)) return refused;
   return path;
 }
 
@@ -59,13 +66,13 @@ Choice<RuntimeFlavor> RuntimeFlavor::from_str(StringView text) {
   if (text == "current_thread") return Choice<RuntimeFlavor>::of(CurrentThread);
   if (text == "multi_thread") return Choice<RuntimeFlavor>::of(MultiThread);
   if (text == "single_thread") {
-    return Choice<RuntimeFlavor>::refused(String(msg::kSingleThreadFlavor));
+    return Choice<RuntimeFlavor>::refused(String::of_static(msg::kSingleThreadFlavor));
   }
   if (text == "basic_scheduler") {
-    return Choice<RuntimeFlavor>::refused(String(msg::kBasicSchedulerFlavor));
+    return Choice<RuntimeFlavor>::refused(String::of_static(msg::kBasicSchedulerFlavor));
   }
   if (text == "threaded_scheduler") {
-    return Choice<RuntimeFlavor>::refused(String(msg::kThreadedSchedulerFlavor));
+    return Choice<RuntimeFlavor>::refused(String::of_static(msg::kThreadedSchedulerFlavor));
   }
   return Choice<RuntimeFlavor>::refused(fill_value(msg::kNoSuchFlavor, text));
 }
@@ -103,9 +110,11 @@ Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, StringView field) 
 Result<String> parse_string(const syntax::Lit& lit, Span span, StringView field) {
   switch (lit.kind()) {
     case syntax::LitKind::Str:
-      return lit.value();
-    case syntax::LitKind::Unknown:
-      return String(lit.token().text);
+    case syntax::LitKind::Unknown: {
+      String text = lit.kind() == syntax::LitKind::Str ? lit.value() : String(lit.token().text);
+      if (text.lost()) return Error::out_of_memory();
+      return text;
+    }
     default:
       return value_error(span, msg::kStringValue, field);
   }
@@ -116,6 +125,7 @@ Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
   // Made before anything is tried: whatever fails below, this is the one message.
   Error refused = Error::at(span, msg::fill(msg::fill(msg::kPathValueWithText, "{field}", field),
                                             "{value}", lit.value()));
+  if (!ctx.check(refused)) return Error::out_of_memory();
   if (!lit.suffix().empty()) return refused;
   return read_whole_path(ctx, ctx.intern(lit.value()), span, std::move(refused));
 }

@@ -46,13 +46,15 @@ void quote_mask(Quote& out, size_t branches) {
 
 Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   if (input.empty() || !input.front().is_group()) {
-    return Expansion::panicking(String(msg::kUnexpectedMacroInput));
+    return Expansion::panicking(String::of_static(msg::kUnexpectedMacroInput));
   }
   const size_t branches = ctx.contents(input.front()).size();
-  if (branches > kMaxBranches) return Expansion::panicking(String(msg::kTooManyBranches));
+  if (branches > kMaxBranches)
+    return Expansion::panicking(String::of_static(msg::kTooManyBranches));
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));
+  if (!ctx.check(names)) return Expansion{};
   Quote out(ctx, kCallSite);
   quote_output_enum(out, names);
   quote_mask(out, branches);

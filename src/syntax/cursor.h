@@ -45,7 +45,13 @@ class Cursor {
   GroupCursor enter() const;
 
   // An error at the next tree, or "unexpected end of input, {text}" at the scope's end.
+  // A StringView `text` is a fixed message, in static storage.
   Error error(StringView text) const;
+  Error error(const char* text) const { return error(StringView(text)); }
+  Error error(String text) const;
+  // Ends a reader that found a container it filled lost: the Context has failed already,
+  // so the error is never shown.
+  Error out_of_memory() const { return Error::out_of_memory(); }
 
   // The trees from `start` (a fork of this cursor taken earlier) up to here.
   TokenStream since(const Cursor& start) const;

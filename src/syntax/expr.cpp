@@ -64,7 +64,7 @@ Expr classify_expr(Context& ctx, TokenStream tokens) {
 
 Result<Expr> read_expr(Cursor& in, ExprContext context) {
   if (context == ExprContext::AttributeValue && peek_outer_attribute(in)) {
-    return Error::at(in.peek().span, String(msg::kAttributeInAttribute));
+    return Error::at(in.peek().span, String::of_static(msg::kAttributeInAttribute));
   }
   ExprRules rules;
   if (context == ExprContext::Condition) rules = ExprRules{false, true};

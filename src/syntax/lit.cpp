@@ -145,7 +145,12 @@ String to_decimal(StringView digits, uint32_t base) {
     }
     if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
   }
-  String out = decimal(limbs.back());
+  String out;
+  if (limbs.lost()) {
+    out.mark_lost();
+    return out;
+  }
+  out = decimal(limbs.back());
   for (size_t i = limbs.size() - 1; i-- > 0;) {
     const String limb = decimal(limbs[i]);
     out.append(9 - limb.size(), '0');
@@ -218,6 +223,10 @@ NumberParts read_number(StringView text) {
     if (text[pos] != '_') digits += text[pos];
     ++pos;
   }
+  if (digits.lost()) {
+    parts.value.mark_lost();
+    return parts;
+  }
   if (digits.empty()) return parts;
   for (char c : digits) {
     if (!is_digit_of(c, base)) return parts;
@@ -280,6 +289,7 @@ void Lit::read_source(StringView text) {
   if (text.empty()) return;
   if (is_dec(text[0])) {
     NumberParts number = read_number(text);
+    if (number.value.lost()) value_.mark_lost();
     if (number.kind == LitKind::Unknown) return;
     kind_ = number.kind;
     value_ = std::move(number.value);
@@ -316,6 +326,10 @@ void Lit::read_raw(LitKind kind, StringView text, size_t at) {
   const size_t begin = at + 1;
   String closing = "\"";
   closing.append(hashes, '#');
+  if (closing.lost()) {
+    value_.mark_lost();
+    return;
+  }
   const size_t end = text.find(closing, begin);
   if (end == StringView::npos) return;
   kind_ = kind;
@@ -336,7 +350,9 @@ void Lit::read_quoted(LitKind kind, StringView text, size_t at) {
   if (kind == LitKind::Char) rules = &kCharRules;
   if (kind == LitKind::Byte) rules = &kByteRules;
   String value;
-  if (!unescape(text.substr(at + 1, end - at - 1), *rules, value)) return;
+  const bool valid = unescape(text.substr(at + 1, end - at - 1), *rules, value);
+  if (value.lost()) value_.mark_lost();
+  if (!valid) return;
   kind_ = kind;
   value_ = std::move(value);
   suffix_ = text.substr(end + 1);

@@ -35,6 +35,8 @@ class Lit {
   // decimal digits, of any size (`0x1_0u8` gives "16"). Float: as written without `_` and
   // suffix. Bool and Unknown: empty.
   const String& value() const { return value_; }
+  // Whether memory ran out while the value was worked out.
+  bool lost() const { return value_.lost(); }
 
   // The suffix after the literal (`u8` of `4u8`, `x` of `"a"x`), empty when there is none.
   StringView suffix() const { return suffix_; }

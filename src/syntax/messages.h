@@ -58,11 +58,9 @@ inline constexpr StringView kExpectedOneOf = "expected one of: {names}";
 
 // `message` with its hole `hole` (with braces, "{keyword}") replaced by `value`; the rest byte
 // for byte.
-inline String fill(StringView message, StringView hole, StringView value) {
-  String text(message);
-  const size_t at = text.find(hole);
-  if (at != String::npos) text.replace(at, hole.size(), value);
-  return text;
+template <typename Message, typename Value>
+String fill(const Message& message, StringView hole, const Value& value) {
+  return fill_hole(message, hole, value);
 }
 
 }  // namespace quarn::msg

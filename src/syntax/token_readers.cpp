@@ -45,6 +45,7 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
     const TokenTree& next = level.take();
     if (!next.is_group(Delimiter::None)) return &next;
     stack.push(WalkLevel{&ctx.contents(next), 0});
+    ctx.check(stack);
   }
   return nullptr;
 }
@@ -183,7 +184,7 @@ Result<void> expect_end(const Cursor& in) {
   Cursor rest = in;
   while (!rest.at_end()) {
     const TokenTree* first = first_visible(in.ctx(), rest.peek());
-    if (first != nullptr) return Error::at(first->span, String(msg::kUnexpectedToken));
+    if (first != nullptr) return Error::at(first->span, String::of_static(msg::kUnexpectedToken));
     rest.bump();
   }
   return Result<void>::ok();

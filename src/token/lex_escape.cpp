@@ -28,14 +28,15 @@ unsigned hex_value(char32_t c) {
 }
 
 Scanned nul_in_c_string(size_t begin, size_t end) {
-  return Scanned::failed(begin, end, String(lex_msg::kNulInCString));
+  return Scanned::failed(begin, end, String::of_static(lex_msg::kNulInCString));
 }
 
 // `\x7F`: two hex digits; above 0x7F only bytes and C strings.
 Scanned check_hex_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   unsigned value = 0;
   for (size_t at = backslash + 2; at < backslash + 4; ++at) {
-    if (at >= end) return Scanned::failed(backslash, at, String(lex_msg::kHexEscapeTooShort));
+    if (at >= end)
+      return Scanned::failed(backslash, at, String::of_static(lex_msg::kHexEscapeTooShort));
     const CodePoint digit = code_point_at(src, at);
     if (!is_hex_digit(digit.value)) {
       return Scanned::failed(at, at + digit.size,
@@ -46,7 +47,7 @@ Scanned check_hex_escape(StringView src, size_t backslash, size_t end, QuotedKin
   const size_t escape_end = backslash + 4;
   const bool ascii_only = kind == QuotedKind::Char || kind == QuotedKind::Str;
   if (ascii_only && value > 0x7F) {
-    return Scanned::failed(backslash, escape_end, String(lex_msg::kHexEscapeOutOfRange));
+    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kHexEscapeOutOfRange));
   }
   if (kind == QuotedKind::CStr && value == 0) return nul_in_c_string(backslash, escape_end);
   return Scanned::to(escape_end);
@@ -56,20 +57,20 @@ Scanned check_hex_escape(StringView src, size_t backslash, size_t end, QuotedKin
 Scanned check_unicode_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   const size_t brace = backslash + 2;
   if (is_byte_kind(kind)) {
-    return Scanned::failed(backslash, brace, String(lex_msg::kUnicodeEscapeInByte));
+    return Scanned::failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeInByte));
   }
   if (brace >= end || src[brace] != '{') {
-    return Scanned::failed(backslash, brace, String(lex_msg::kUnicodeEscapeNoBrace));
+    return Scanned::failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeNoBrace));
   }
   size_t at = brace + 1;
   if (at < end && src[at] == '_') {
-    return Scanned::failed(at, at + 1, String(lex_msg::kUnicodeEscapeLeadingUnderscore));
+    return Scanned::failed(at, at + 1, String::of_static(lex_msg::kUnicodeEscapeLeadingUnderscore));
   }
   uint32_t value = 0;
   int digits = 0;
   for (;; ++at) {
     if (at >= end) {
-      return Scanned::failed(backslash, at, String(lex_msg::kUnicodeEscapeUnclosed));
+      return Scanned::failed(backslash, at, String::of_static(lex_msg::kUnicodeEscapeUnclosed));
     }
     const CodePoint c = code_point_at(src, at);
     if (c.value == '}') break;
@@ -78,16 +79,16 @@ Scanned check_unicode_escape(StringView src, size_t backslash, size_t end, Quote
       return Scanned::failed(at, at + c.size, with_char(lex_msg::kInvalidUnicodeEscape, c.value));
     }
     if (++digits > 6) {
-      return Scanned::failed(backslash, at + 1, String(lex_msg::kUnicodeEscapeOverlong));
+      return Scanned::failed(backslash, at + 1, String::of_static(lex_msg::kUnicodeEscapeOverlong));
     }
     value = value * 16 + hex_value(c.value);
   }
   const size_t escape_end = at + 1;
   if (digits == 0) {
-    return Scanned::failed(backslash, escape_end, String(lex_msg::kUnicodeEscapeEmpty));
+    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeEmpty));
   }
   if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return Scanned::failed(backslash, escape_end, String(lex_msg::kUnicodeEscapeValue));
+    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeValue));
   }
   if (kind == QuotedKind::CStr && value == 0) return nul_in_c_string(backslash, escape_end);
   return Scanned::to(escape_end);
@@ -108,7 +109,7 @@ bool starts_line_break(StringView src, size_t at, size_t end) {
 // One escape starting at the backslash `backslash`.
 Scanned check_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   const size_t at = backslash + 1;
-  if (at >= end) return Scanned::failed(backslash, at, String(lex_msg::kLoneSlash));
+  if (at >= end) return Scanned::failed(backslash, at, String::of_static(lex_msg::kLoneSlash));
   const CodePoint c = code_point_at(src, at);
   switch (c.value) {
     case 'n':
@@ -164,15 +165,15 @@ LexFault check_plain_char(StringView src, size_t at, size_t end, QuotedKind kind
       return LexFault{at, after, lex_msg::lex_fill(message, "{char}", escaped)};
     }
   } else if (c.value == '\r' && !(after < end && src[after] == '\n')) {
-    return LexFault{at, after, String(lex_msg::kBareCrInString)};
+    return LexFault{at, after, String::of_static(lex_msg::kBareCrInString)};
   }
   if (is_byte_kind(kind) && c.value >= 0x80) {
     const StringView message =
         kind == QuotedKind::Byte ? lex_msg::kNonAsciiInByte : lex_msg::kNonAsciiInByteString;
-    return LexFault{at, after, String(message)};
+    return LexFault{at, after, String::of_static(message)};
   }
   if (kind == QuotedKind::CStr && c.value == 0) {
-    return LexFault{at, after, String(lex_msg::kNulInCString)};
+    return LexFault{at, after, String::of_static(lex_msg::kNulInCString)};
   }
   return LexFault{};
 }
@@ -181,9 +182,9 @@ LexFault check_char_count(LiteralBody body, size_t count) {
   if (count == 1) return LexFault{};
   const size_t literal_end = body.end + 1;
   if (count == 0) {
-    return LexFault{body.literal_begin, literal_end, String(lex_msg::kEmptyChar)};
+    return LexFault{body.literal_begin, literal_end, String::of_static(lex_msg::kEmptyChar)};
   }
-  return LexFault{body.literal_begin, literal_end, String(lex_msg::kCharTooLong)};
+  return LexFault{body.literal_begin, literal_end, String::of_static(lex_msg::kCharTooLong)};
 }
 
 }  // namespace
@@ -210,14 +211,14 @@ LexFault check_raw_body(StringView src, LiteralBody body, RawKind kind) {
   for (size_t at = body.begin; at < body.end; ++at) {
     const auto byte = static_cast<unsigned char>(src[at]);
     if (byte == '\r' && !(at + 1 < body.end && src[at + 1] == '\n')) {
-      return LexFault{at, at + 1, String(lex_msg::kBareCrInRawString)};
+      return LexFault{at, at + 1, String::of_static(lex_msg::kBareCrInRawString)};
     }
     if (kind == RawKind::ByteStr && byte >= 0x80) {
       return LexFault{at, at + code_point_at(src, at).size,
-                      String(lex_msg::kNonAsciiInRawByteString)};
+                      String::of_static(lex_msg::kNonAsciiInRawByteString)};
     }
     if (kind == RawKind::CStr && byte == 0) {
-      return LexFault{at, at + 1, String(lex_msg::kNulInCString)};
+      return LexFault{at, at + 1, String::of_static(lex_msg::kNulInCString)};
     }
   }
   return LexFault{};

@@ -38,7 +38,7 @@ Scanned eat_suffix(StringView src, size_t pos) {
   if (!is_ident_start(code_point_at(src, pos).value)) return Scanned::to(pos);
   const size_t end = ident_chars_end(src, pos);
   if (end == pos + 1 && src[pos] == '_') {
-    return Scanned::failed(pos, end, String(lex_msg::kUnderscoreSuffix));
+    return Scanned::failed(pos, end, String::of_static(lex_msg::kUnderscoreSuffix));
   }
   return Scanned::to(end);
 }
@@ -85,7 +85,8 @@ Fraction scan_fraction(StringView src, size_t pos) {
   if (marker != 'e' && marker != 'E') return Fraction{Scanned::to(pos), is_float};
   const size_t exponent = pos++;
   if (!eat_exponent(src, pos)) {
-    return Fraction{Scanned::failed(exponent, pos, String(lex_msg::kEmptyExponent)), true};
+    return Fraction{Scanned::failed(exponent, pos, String::of_static(lex_msg::kEmptyExponent)),
+                    true};
   }
   return Fraction{Scanned::to(pos), true};
 }
@@ -111,7 +112,7 @@ Scanned scan_number(StringView src, size_t begin) {
   if (base != 10) {
     digits_begin = ++pos;
     if (!eat_digits(src, pos, base == 16)) {
-      return Scanned::failed(begin, pos, String(lex_msg::kNoDigits));
+      return Scanned::failed(begin, pos, String::of_static(lex_msg::kNoDigits));
     }
   } else {
     eat_digits(src, pos, false);
@@ -194,7 +195,7 @@ Scanned scan_raw(StringView src, size_t begin, size_t hashes_at, RawKind kind) {
                            lex_msg::lex_fill(lex_msg::kTooManyHashes, "{count}", count));
   }
   if (pos >= src.size()) {
-    return Scanned::failed(begin, pos, String(lex_msg::kUnterminatedRawString));
+    return Scanned::failed(begin, pos, String::of_static(lex_msg::kUnterminatedRawString));
   }
   if (src[pos] != '"') {
     const CodePoint bad = code_point_at(src, pos);
@@ -215,7 +216,7 @@ Scanned scan_raw(StringView src, size_t begin, size_t hashes_at, RawKind kind) {
     }
     return eat_suffix(src, quote + 1 + hashes);
   }
-  return Scanned::failed(begin, src.size(), String(lex_msg::kUnterminatedRawString));
+  return Scanned::failed(begin, src.size(), String::of_static(lex_msg::kUnterminatedRawString));
 }
 
 // After a `b` or `c` prefix at `begin`.

@@ -70,11 +70,9 @@ inline constexpr StringView kNulInCString =
     "null characters in C string literals are not supported";
 
 // `message` with its hole `hole` (with braces, "{char}") replaced by `value`.
-inline String lex_fill(StringView message, StringView hole, StringView value) {
-  String text(message);
-  const size_t at = text.find(hole);
-  if (at != String::npos) text.replace(at, hole.size(), value);
-  return text;
+template <typename Message, typename Value>
+String lex_fill(const Message& message, StringView hole, const Value& value) {
+  return fill_hole(message, hole, value);
 }
 
 }  // namespace quarn::lex_msg

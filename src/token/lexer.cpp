@@ -63,15 +63,17 @@ class Lexer {
 
 Result<TokenStream> Lexer::run() {
   if (const size_t bad = first_invalid_utf8(src_); bad != StringView::npos) {
-    return error(bad, bad + 1, String(lex_msg::kInvalidUtf8));
+    return error(bad, bad + 1, String::of_static(lex_msg::kInvalidUtf8));
   }
   constexpr StringView kByteOrderMark = "\xEF\xBB\xBF";
   if (src_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
+    // Before the next token, which may index what this one pushed.
+    if (!ctx_.check(trees_) || !ctx_.check(open_)) return Error::out_of_memory();
   }
   if (!open_.empty()) {
-    return Error::at(trees_[open_.back()].open, String(lex_msg::kUnclosedDelimiter));
+    return Error::at(trees_[open_.back()].open, String::of_static(lex_msg::kUnclosedDelimiter));
   }
   return std::move(trees_);
 }
@@ -174,7 +176,7 @@ Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, StringView co
       text += content[i];
     } else if (i + 1 == content.size() || content[i + 1] != '\n') {
       const size_t at = static_cast<size_t>(content.data() - src_.data()) + i;
-      return error(at, at + 1, String(lex_msg::kBareCrInDoc));
+      return error(at, at + 1, String::of_static(lex_msg::kBareCrInDoc));
     }
   }
   const Span at = span(begin, end);
@@ -244,7 +246,7 @@ Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
   const size_t end = ident_chars_end(src_, name_begin);
   const StringView name = src_.substr(name_begin, end - name_begin);
   if (is_dec_digit(static_cast<unsigned char>(name[0]))) {
-    return error(pos_, end, String(lex_msg::kLifetimeStartsWithNumber));
+    return error(pos_, end, String::of_static(lex_msg::kLifetimeStartsWithNumber));
   }
   if (raw && !can_be_raw(name)) {
     return error(pos_, end, lex_msg::lex_fill(lex_msg::kCannotBeRawLifetime, "{name}", name));

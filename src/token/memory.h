@@ -29,10 +29,4 @@ void destroy(T* object) {
   release(object);
 }
 
-inline void* allocate_or_throw(size_t bytes) {
-  void* memory = allocate(bytes);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
 }  // namespace quarn

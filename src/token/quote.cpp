@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
-
 namespace quarn {
 namespace {
 
@@ -29,7 +27,9 @@ Quote& Quote::text(StringView words) {
     } else {
       for (const char* c = at; c != word_end; ++c) {
         const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
-        trees_.push_back(Context::punct(*c, spacing, span_));
+        const TokenTree punct = Context::punct(*c, spacing, span_);
+        if (punct.text.empty()) ctx_.fail("not a punctuation character");
+        trees_.push_back(punct);
       }
     }
     at = word_end;
@@ -58,9 +58,16 @@ Quote& Quote::open(Delimiter delimiter) {
 }
 
 Quote& Quote::close() {
-  if (open_.empty()) throw InternalError("a template closes a group it never opened");
+  if (open_.empty()) {
+    ctx_.fail("a template closes a group it never opened");
+    return *this;
+  }
   const auto at = static_cast<ptrdiff_t>(open_.back());
   open_.pop_back();
+  if (static_cast<size_t>(at) >= trees_.size()) {  // the opening tree found no memory
+    ctx_.out_of_memory();
+    return *this;
+  }
   const TokenTree opened = trees_[static_cast<size_t>(at)];
   TokenStream inside(trees_.begin() + at + 1, trees_.end());
   trees_.truncate(static_cast<size_t>(at));
@@ -69,7 +76,9 @@ Quote& Quote::close() {
 }
 
 TokenStream Quote::finish() {
-  if (!open_.empty()) throw InternalError("a template leaves a group open");
+  if (!open_.empty()) ctx_.fail("a template leaves a group open");
+  ctx_.check(open_);
+  ctx_.check(trees_);
   return std::move(trees_);
 }
 

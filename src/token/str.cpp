@@ -2,79 +2,102 @@
 #include "token/str.h"
 
 #include <cstring>
+#include <utility>
 
 #include "token/memory.h"
 
 namespace quarn {
 
 String::String(String&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.capacity_ = 0;
+  other.lost_ = false;
+}
+
+String::String(const String& other) : lost_(other.lost_) {
+  if (other.capacity_ == 0) {
+    data_ = other.data_;
+    size_ = other.size_;
+  } else {
+    append(other);
+  }
 }
 
 String& String::operator=(const String& other) {
-  if (this != &other) assign(other);
+  if (this != &other) {
+    String copy(other);
+    *this = std::move(copy);
+  }
   return *this;
 }
 
 String& String::operator=(String&& other) noexcept {
   if (this != &other) {
-    release(data_);
+    if (capacity_ != 0) release(data_);
     data_ = other.data_;
     size_ = other.size_;
     capacity_ = other.capacity_;
+    lost_ = other.lost_;
     other.data_ = nullptr;
     other.size_ = 0;
     other.capacity_ = 0;
+    other.lost_ = false;
   }
   return *this;
 }
 
 String& String::operator=(StringView text) { return assign(text); }
 
-String::~String() { release(data_); }
-
-void String::reserve(size_t capacity) {
-  if (capacity <= capacity_) return;
-  auto* moved = static_cast<char*>(allocate_or_throw(capacity));
-  if (size_ != 0) std::memcpy(moved, data_, size_);
-  release(data_);
-  data_ = moved;
-  capacity_ = capacity;
+String::~String() {
+  if (capacity_ != 0) release(data_);
 }
 
-void String::grow(size_t needed) {
-  if (needed > capacity_) reserve(needed > 2 * capacity_ ? needed : 2 * capacity_);
+// Moves the bytes, and then `appended` (which may lie in them), to `capacity` new bytes.
+bool String::reallocate(size_t capacity, StringView appended) {
+  auto* moved = lost_ ? nullptr : static_cast<char*>(allocate(capacity));
+  if (moved == nullptr) {
+    lost_ = true;
+    return false;
+  }
+  if (size_ != 0) std::memcpy(moved, data_, size_);
+  if (!appended.empty()) std::memcpy(moved + size_, appended.data(), appended.size());
+  if (capacity_ != 0) release(data_);
+  data_ = moved;
+  size_ += appended.size();
+  capacity_ = capacity;
+  return true;
+}
+
+void String::reserve(size_t capacity) {
+  if (capacity > capacity_) reallocate(capacity, {});
+}
+
+bool String::grow(size_t needed) {
+  if (needed <= capacity_) return true;
+  return reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_, {});
 }
 
 void String::push_back(char c) {
-  grow(size_ + 1);
+  if (!grow(size_ + 1)) return;
   data_[size_++] = c;
 }
 
-// `text` may lie in this string: the old bytes are freed only after it is copied.
 String& String::append(StringView text) {
   if (text.empty()) return *this;
   const size_t needed = size_ + text.size();
   if (needed > capacity_) {
-    const size_t capacity = needed > 2 * capacity_ ? needed : 2 * capacity_;
-    auto* moved = static_cast<char*>(allocate_or_throw(capacity));
-    if (size_ != 0) std::memcpy(moved, data_, size_);
-    std::memcpy(moved + size_, text.data(), text.size());
-    release(data_);
-    data_ = moved;
-    capacity_ = capacity;
-  } else {
-    std::memcpy(data_ + size_, text.data(), text.size());
+    reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_, text);
+    return *this;
   }
+  std::memcpy(data_ + size_, text.data(), text.size());
   size_ = needed;
   return *this;
 }
 
 String& String::append(size_t count, char c) {
-  grow(size_ + count);
+  if (!grow(size_ + count)) return *this;
   std::memset(data_ + size_, c, count);
   size_ += count;
   return *this;
@@ -93,6 +116,7 @@ void String::replace(size_t pos, size_t count, StringView text) {
   String out(substr(0, pos));
   out.append(text);
   out.append(substr(pos + count));
+  out.lost_ = out.lost_ || lost_;
   *this = static_cast<String&&>(out);
 }
 

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
 #include "token/memory.h"
 #include "token/str.h"
+#include "token/wire_codec.h"
 
 namespace quarn {
 
@@ -17,6 +17,18 @@ Context::~Context() {
 namespace {
 
 constexpr uint32_t kWithoutNames = 0x80000000;
+
+// Adds `made` (null when it could not be made) to what `owners` frees; false, with `made`
+// freed, when there was no memory for either.
+template <typename T>
+bool own(Vec<T*>& owners, T* made) {
+  if (made == nullptr) return false;
+  const size_t before = owners.size();
+  owners.push_back(made);
+  if (owners.size() != before) return true;
+  destroy(made);
+  return false;
+}
 
 }  // namespace
 
@@ -30,6 +42,10 @@ char closing_char(Delimiter delimiter) {
   return kClose[static_cast<size_t>(delimiter)];
 }
 
+void Context::fail(StringView what) {
+  if (failure_.empty()) failure_ = what;
+}
+
 const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
 
 const TokenStream& Context::contents_without_names(const TokenTree& group) {
@@ -40,18 +56,25 @@ const TokenStream& Context::contents_without_names(const TokenTree& group) {
 const TokenStream& Context::fetch(const TokenTree& group, bool names) {
   if (group.stream != kNoHandle) return *streams_[group.stream];
   if (group.handle == kNoHandle || source_ == nullptr) {
-    throw InternalError("a group has no contents");
+    fail("a group has no contents");
+    return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);
+  if (group.handle >= fetched_.size()) {
+    out_of_memory();
+    return empty_;
+  }
   const uint32_t entry = fetched_[group.handle];
   if (entry != kNoHandle && (!names || (entry & kWithoutNames) == 0)) {
     return *streams_[entry & ~kWithoutNames];
   }
   TokenStream level;
-  if (!source_->fetch(group.handle, names, level)) {
-    throw InternalError("the host failed to read a group");
+  if (const StringView fault = source_->fetch(group.handle, names, level); !fault.empty()) {
+    fail(fault);
+    return empty_;
   }
   const uint32_t index = store(std::move(level));
+  if (index == kNoHandle) return empty_;
   fetched_[group.handle] = names ? index : index | kWithoutNames;
   return *streams_[index];
 }
@@ -73,10 +96,13 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
 }
 
 StringView Context::intern(String text) {
-  texts_.push_back(nullptr);  // first, so that a failing push cannot leak the text
-  texts_.back() = make<String>(std::move(text));
-  if (texts_.back() == nullptr) throw std::bad_alloc();
-  return *texts_.back();
+  if (!check(text)) return {};
+  String* kept = make<String>(std::move(text));
+  if (!own(texts_, kept)) {
+    out_of_memory();
+    return {};
+  }
+  return *kept;
 }
 
 TokenTree Context::ident(StringView text, Span span) {
@@ -119,7 +145,6 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
   tree.flag = static_cast<uint8_t>(spacing);
   tree.punct = c;
   tree.text = punct_text(c);
-  if (tree.text.empty()) throw InternalError("not a punctuation character");
   tree.span = span;
   return tree;
 }
@@ -158,23 +183,26 @@ TokenTree Context::source_literal(StringView source_text, Span span) {
   return tree;
 }
 
+// The index of the new stream, or kNoHandle when memory ran out.
 uint32_t Context::store(TokenStream content) {
-  streams_.push_back(nullptr);  // first, so that a failing push cannot leak the stream
-  streams_.back() = make<TokenStream>(std::move(content));
-  if (streams_.back() == nullptr) throw std::bad_alloc();
+  if (!check(content)) return kNoHandle;
+  TokenStream* kept = make<TokenStream>(std::move(content));
+  if (!own(streams_, kept)) {
+    out_of_memory();
+    return kNoHandle;
+  }
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 
 WalkStack::WalkStack(WalkLevel bottom) { levels_.push_back(bottom); }
 WalkStack::~WalkStack() = default;
 bool WalkStack::empty() const { return levels_.empty(); }
+bool WalkStack::lost() const { return levels_.lost(); }
 WalkLevel& WalkStack::top() { return levels_.back(); }
 void WalkStack::push(WalkLevel level) { levels_.push_back(level); }
 void WalkStack::pop() { levels_.pop_back(); }
 
-void append(TokenStream& out, const TokenStream& trees) {
-  append(out, trees.data(), trees.data() + trees.size());
-}
+void append(TokenStream& out, const TokenStream& trees) { out.append(trees); }
 
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last) {
   out.append(first, last);

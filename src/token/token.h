@@ -112,34 +112,47 @@ class WalkStack {
   WalkLevel& top();
   void push(WalkLevel level);
   void pop();
+  // Whether a push found no memory, so that a level was skipped.
+  bool lost() const;
 
  private:
   Vec<WalkLevel> levels_;
 };
 
-// Reads one host group's level into trees; `handle` is the host's. Without `names`, idents
-// may come with empty texts. Returns false when the host failed, which the core reports as
-// an internal error.
-class GroupSource {
- public:
-  virtual bool fetch(uint32_t handle, bool names, TokenStream& out) = 0;
+class HostGroupSource;
 
- protected:
-  ~GroupSource() = default;
-};
-
-// Everything one expansion owns: group contents, texts the core made, and the way to the
-// host's groups. Nothing here is shared between expansions; references it hands out stay
-// valid for its whole life: each stream and text lives in an allocation of its own, which
-// the Context frees when it ends.
+// Everything one expansion owns: group contents, texts the core made, the way to the
+// host's groups, and whether the expansion failed. Nothing here is shared between
+// expansions; references it hands out stay valid for its whole life: each stream and text
+// lives in an allocation of its own, which the Context frees when it ends.
+//
+// A failure (out of memory, an impossible state, a host that cannot deliver) is recorded
+// here rather than thrown: the core goes on with empty or partial values, never unsafe
+// ones, and the C entry point turns a failed Context into a panic, dropping the output.
 class Context {
  public:
-  explicit Context(GroupSource* source = nullptr) : source_(source) {}
+  explicit Context(HostGroupSource* source = nullptr) : source_(source) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   ~Context();
 
-  // The trees inside `group`. Throws InternalError when the host cannot deliver them.
+  // Records an internal error; `what` is a static text. The first one is kept.
+  void fail(StringView what);
+  // Records that memory ran out, which outranks any internal error it may have caused.
+  void out_of_memory() { out_of_memory_ = true; }
+  // Checks a container the core filled before it is used or handed on: a lost one means
+  // the expansion is out of memory. Returns whether it is whole.
+  template <typename Container>
+  bool check(const Container& filled) {
+    if (filled.lost()) out_of_memory_ = true;
+    return !filled.lost();
+  }
+  bool failed() const { return out_of_memory_ || !failure_.empty(); }
+  bool ran_out_of_memory() const { return out_of_memory_; }
+  StringView failure() const { return failure_; }
+
+  // The trees inside `group`; empty, with the Context failed, when the host cannot deliver
+  // them.
   const TokenStream& contents(const TokenTree& group);
   // As contents(), but the idents of a host group may have empty texts, which saves the
   // host reading them out: for readers that look only at puncts, groups and spans, and
@@ -151,11 +164,14 @@ class Context {
   // The same group holding other trees; the delimiter and its spans stay.
   TokenTree regroup(const TokenTree& group, TokenStream content);
 
-  // Keeps `text` alive as long as the Context and returns a view of it.
+  // Keeps `text` alive as long as the Context and returns a view of it (empty when memory
+  // ran out).
   StringView intern(String text);
 
   // Trees made by the core. Static or interned texts only: the view is not copied.
   static TokenTree ident(StringView text, Span span);
+  // `c` must be punctuation; any other character gives a punct without text, which the
+  // output's encoder refuses as an internal error.
   static TokenTree punct(char c, Spacing spacing, Span span);
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
   static StringView punct_text(char c);
@@ -167,17 +183,20 @@ class Context {
   uint32_t store(TokenStream content);
   const TokenStream& fetch(const TokenTree& group, bool names);
 
-  GroupSource* source_;
+  HostGroupSource* source_;
   Vec<TokenStream*> streams_;
   Vec<String*> texts_;
   // Host group handle -> index into streams_, with kWithoutNames when fetched so.
   Vec<uint32_t> fetched_;
+  TokenStream empty_;  // what contents() gives when it has nothing to give
+  StringView failure_;
+  bool out_of_memory_ = false;
 };
 
 // Appends `::` as two puncts, the first joint, both at `span`.
 void push_path_sep(TokenStream& out, Span span);
 
-// Appends `trees` to `out`.
+// Appends `trees` to `out`; lost `trees` make `out` lost.
 void append(TokenStream& out, const TokenStream& trees);
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last);
 

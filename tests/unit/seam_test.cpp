@@ -7,7 +7,6 @@
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/internal_error.h"
 #include "token/wire.h"
 #include "token/wire_codec.h"
 
@@ -321,7 +320,7 @@ TEST(SeamTest, BrokenInputIsAnInternalError) {
   for (const BrokenInputCase& c : kBrokenInputs) {
     const QuarnLevel level{&c.token, 1, reinterpret_cast<const uint8_t*>("x"), 1};
     TokenStream out;
-    EXPECT_THROW(decode_level(level, out), InternalError) << c.name;
+    EXPECT_FALSE(decode_level(level, out).empty()) << c.name;
   }
 }
 
