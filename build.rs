@@ -68,10 +68,11 @@ fn configure(src: &str) -> cc::Build {
         .define("NDEBUG", None)
         .opt_level_str(optimisation())
         // A user can do nothing about a warning in the core; its own build makes them errors.
-        .warnings(false);
-    // The core still uses the C++ runtime library, so `cc` links the one the target's
-    // compiler uses (`CXXSTDLIB` overrides); once it needs none, `cpp_link_stdlib(None)`
-    // goes here.
+        .warnings(false)
+        // The core needs no C++ runtime library (no exceptions, RTTI, guarded statics or
+        // operator new; header-only parts of the standard library), so none is linked: the
+        // proc macro loads only the C library, whatever C++ library the machine has.
+        .cpp_link_stdlib(None::<&str>);
     build
 }
 
@@ -90,11 +91,20 @@ fn optimisation() -> &'static str {
 fn core_flags(build: &mut cc::Build, compiler: &cc::Tool) {
     if compiler.is_like_msvc() {
         // The sources are UTF-8 whatever the machine's code page, and `__cplusplus` tells
-        // the truth.
-        build.flag("-utf-8").flag("-Zc:__cplusplus");
+        // the truth. No exceptions and no RTTI, so nothing needs the C++ runtime.
+        build
+            .flag("-utf-8")
+            .flag("-Zc:__cplusplus")
+            .flag("-EHs-c-")
+            .flag("-GR-");
     } else {
-        // `-pipe` lets the assembler work while the compiler still writes.
-        build.flag("-fvisibility=hidden").flag("-pipe");
+        // `-pipe` lets the assembler work while the compiler still writes. No exceptions
+        // and no RTTI, so nothing needs the C++ runtime.
+        build
+            .flag("-fvisibility=hidden")
+            .flag("-pipe")
+            .flag("-fno-exceptions")
+            .flag("-fno-rtti");
     }
 }
 
@@ -150,7 +160,7 @@ fn describe(compiler: &cc::Tool) -> String {
 }
 
 /// Compiles every unit at once, one thread waiting on each compiler, then archives the
-/// objects and tells cargo to link them (and the C++ library `cc` chose).
+/// objects and tells cargo to link them.
 fn compile(build: &cc::Build, units: &[String]) {
     let compiled: Vec<Result<Vec<std::path::PathBuf>, cc::Error>> = thread::scope(|scope| {
         let mut running = Vec::new();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "entry/item_fn.h"
@@ -13,6 +12,7 @@
 #include "syntax/path.h"
 #include "token/error.h"
 #include "token/optional.h"
+#include "token/str_view.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -49,7 +49,7 @@ class Configuration {
   }
 
   // "quarn::test" or "quarn::main": the attribute as users know it, never `main_rt`.
-  std::string_view macro_name() const {
+  StringView macro_name() const {
     return entry_ == EntryKind::Test ? "quarn::test" : "quarn::main";
   }
 

@@ -14,9 +14,7 @@ struct ExprRules {
   bool let_operand = false;    // `if let p = e && f {}`: `let` leads an operand
 
   // The rules for an operand of this expression that continues no let chain.
-  [[gnu::always_inline]] ExprRules without_let() const {
-    return ExprRules{.struct_literal = struct_literal};
-  }
+  QUARN_INLINE ExprRules without_let() const { return ExprRules{.struct_literal = struct_literal}; }
 };
 
 // `if x {}`, `while let Some(v) = it.next() {}`: the brace ends the condition, which may be

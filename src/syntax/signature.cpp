@@ -8,6 +8,7 @@
 #include "syntax/messages.h"
 #include "syntax/pat.h"
 #include "syntax/token_readers.h"
+#include "token/str.h"
 
 namespace quarn::syntax {
 
@@ -59,7 +60,7 @@ Result<ParamKind> read_typed(Cursor& in) {
 Result<ParamKind> read_param_body(Cursor& in, ParamPlace place) {
   if (peek_receiver(in)) {
     if (place != ParamPlace::First)
-      return Error::at(in.peek().span, std::string(msg::kSelfNotFirst));
+      return Error::at(in.peek().span, String::of_static(msg::kSelfNotFirst));
     return read_receiver(in);
   }
   if (eat_punct(in, "...")) return ParamKind::Variadic;
@@ -82,7 +83,7 @@ Result<Vec<FnParam>> read_params(Cursor& in) {
   Vec<FnParam> params;
   while (!in.at_end()) {
     if (!params.empty() && params.back().kind == ParamKind::Variadic) {
-      return Error::at(params.back().tokens.front().span, std::string(msg::kVariadicNotLast));
+      return Error::at(params.back().tokens.front().span, String::of_static(msg::kVariadicNotLast));
     }
     Result<FnParam> param = read_param(in, params.empty() ? ParamPlace::First : ParamPlace::Later);
     if (!param) return param.take_error();
@@ -90,6 +91,7 @@ Result<Vec<FnParam>> read_params(Cursor& in) {
     if (in.at_end()) break;
     if (!eat_punct(in, ",")) return in.error(msg::kExpectedComma);
   }
+  if (!in.ctx().check(params)) return in.out_of_memory();
   return params;
 }
 

@@ -10,21 +10,26 @@ void GroupStack::open(const TokenTree& group) {
   trees_.push_back(group);
 }
 
-TokenTree& GroupStack::close(Context& ctx) {
-  const TokenTree opened = innermost();
-  const auto at = static_cast<ptrdiff_t>(open_.back());
+TokenTree* GroupStack::close(Context& ctx) {
+  QUARN_ASSERT(has_open());
+  const size_t at = open_.back();
   open_.pop_back();
-  TokenStream inside(trees_.begin() + at + 1, trees_.end());
-  trees_.truncate(static_cast<size_t>(at));
+  if (at >= trees_.size()) {  // the opening tree found no memory
+    trees_.mark_lost();
+    return nullptr;
+  }
+  const TokenTree opened = trees_[at];
+  TokenStream inside(trees_.begin() + static_cast<ptrdiff_t>(at) + 1, trees_.end());
+  trees_.truncate(at);
   TokenTree group = ctx.make_group(opened.delimiter(), std::move(inside), opened.span);
   group.open = opened.open;
   group.close = opened.close;
   trees_.push_back(group);
-  return trees_.back();
+  return trees_.size() == at + 1 ? &trees_.back() : nullptr;
 }
 
 TokenStream GroupStack::finish() {
-  QUARN_ASSERT(!has_open());
+  if (open_.lost()) trees_.mark_lost();
   return std::move(trees_);
 }
 

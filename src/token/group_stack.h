@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "token/check.h"
+#include "token/inline.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -16,22 +17,26 @@ namespace quarn {
 class GroupStack {
  public:
   // Appends to the innermost open group, or to the top level.
-  [[gnu::always_inline]] void push(const TokenTree& tree) { trees_.push_back(tree); }
-  [[gnu::always_inline]] void append(const TokenStream& trees) { quarn::append(trees_, trees); }
+  QUARN_INLINE void push(const TokenTree& tree) { trees_.push_back(tree); }
+  QUARN_INLINE void append(const TokenStream& trees) { trees_.append(trees); }
 
   // Opens a group with the delimiter and spans of `group`.
   void open(const TokenTree& group);
-  [[gnu::always_inline]] bool has_open() const { return !open_.empty(); }
-  // The innermost open group as it was opened. Precondition: has_open().
-  [[gnu::always_inline]] const TokenTree& innermost() const {
+  QUARN_INLINE bool has_open() const { return !open_.empty(); }
+  // The innermost open group as it was opened. Preconditions: has_open(), !lost().
+  QUARN_INLINE const TokenTree& innermost() const {
     QUARN_ASSERT(has_open());
     return trees_[open_.back()];
   }
   // Closes the innermost open group, its trees made its contents in `ctx`, and returns it
-  // (the last tree written) for the caller to finish its spans. Precondition: has_open().
-  TokenTree& close(Context& ctx);
+  // (the last tree written) for the caller to finish its spans; null when memory ran out,
+  // and then the stack is lost. Precondition: has_open().
+  TokenTree* close(Context& ctx);
 
-  // Everything written. Precondition: !has_open().
+  // Whether an allocation failed, so that trees are missing.
+  QUARN_INLINE bool lost() const { return trees_.lost() || open_.lost(); }
+
+  // Everything written; a group still open stays as its group tree and what follows it.
   TokenStream finish();
 
  private:

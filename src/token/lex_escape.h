@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "token/lex_text.h"
+#include "token/str_view.h"
 
 namespace quarn::lexing {
 
@@ -47,13 +47,13 @@ struct Unescaped {
 // The character of a `kind` body that starts at `at`, the body ending at `end`: the one
 // grammar of quoted bodies, which the lexer checks with and literal values are decoded by.
 // Precondition: at < end, and [at, end) is valid UTF-8.
-Unescaped unescape_next(std::string_view src, size_t at, size_t end, QuotedKind kind);
+Unescaped unescape_next(StringView src, size_t at, size_t end, QuotedKind kind);
 
 // The first fault of a quoted body: a bad escape, a character the kind does not allow, or
 // (for `Char` and `Byte`) not exactly one character. No fault when the body is well formed.
-LexFault check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind);
+LexFault check_quoted_body(StringView src, LiteralBody body, QuotedKind kind);
 
 // The first fault of a raw body: a bare CR, or what the kind does not allow.
-LexFault check_raw_body(std::string_view src, LiteralBody body, RawKind kind);
+LexFault check_raw_body(StringView src, LiteralBody body, RawKind kind);
 
 }  // namespace quarn::lexing

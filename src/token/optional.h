@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "token/check.h"
+#include "token/inline.h"
 
 namespace quarn {
 
@@ -56,31 +57,31 @@ class Optional {
   }
   ~Optional() { reset(); }
 
-  [[gnu::always_inline]] bool has_value() const { return present_; }
+  QUARN_INLINE bool has_value() const { return present_; }
   explicit operator bool() const { return present_; }
 
   // Preconditions: has_value().
-  [[gnu::always_inline]] T& operator*() {
+  QUARN_INLINE T& operator*() {
     QUARN_ASSERT(present_);
     return value_;
   }
-  [[gnu::always_inline]] const T& operator*() const {
+  QUARN_INLINE const T& operator*() const {
     QUARN_ASSERT(present_);
     return value_;
   }
-  [[gnu::always_inline]] T* operator->() {
+  QUARN_INLINE T* operator->() {
     QUARN_ASSERT(present_);
     return &value_;
   }
-  [[gnu::always_inline]] const T* operator->() const {
+  QUARN_INLINE const T* operator->() const {
     QUARN_ASSERT(present_);
     return &value_;
   }
-  [[gnu::always_inline]] T& value() {
+  QUARN_INLINE T& value() {
     QUARN_ASSERT(present_);
     return value_;
   }
-  [[gnu::always_inline]] const T& value() const {
+  QUARN_INLINE const T& value() const {
     QUARN_ASSERT(present_);
     return value_;
   }

@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
-
 namespace quarn {
 namespace {
 
@@ -12,7 +10,7 @@ bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '
 
 }  // namespace
 
-Quote& Quote::text(std::string_view words) {
+Quote& Quote::text(StringView words) {
   const char* at = words.data();
   const char* const end = at + words.size();
   while (at != end) {
@@ -23,11 +21,13 @@ Quote& Quote::text(std::string_view words) {
     const char* word_end = at;
     while (word_end != end && *word_end != ' ') ++word_end;
     if (starts_ident(*at)) {
-      trees_.push(Context::ident(std::string_view(at, static_cast<size_t>(word_end - at)), span_));
+      trees_.push(Context::ident(StringView(at, static_cast<size_t>(word_end - at)), span_));
     } else {
       for (const char* c = at; c != word_end; ++c) {
         const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
-        trees_.push(Context::punct(*c, spacing, span_));
+        const TokenTree punct = Context::punct(*c, spacing, span_);
+        if (punct.text.empty()) ctx_.fail("not a punctuation character");
+        trees_.push(punct);
       }
     }
     at = word_end;
@@ -55,13 +55,17 @@ Quote& Quote::open(Delimiter delimiter) {
 }
 
 Quote& Quote::close() {
-  if (!trees_.has_open()) throw InternalError("a template closes a group it never opened");
-  trees_.close(ctx_);
+  if (!trees_.has_open()) {
+    ctx_.fail("a template closes a group it never opened");
+    return *this;
+  }
+  if (trees_.close(ctx_) == nullptr) ctx_.out_of_memory();
   return *this;
 }
 
 TokenStream Quote::finish() {
-  if (trees_.has_open()) throw InternalError("a template leaves a group open");
+  if (trees_.has_open()) ctx_.fail("a template leaves a group open");
+  ctx_.check(trees_);
   return trees_.finish();
 }
 
