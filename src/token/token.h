@@ -47,6 +47,12 @@ enum class LiteralForm : uint8_t {
 // fetching a host group's level the first time a reader enters it.
 struct TokenTree {
   TokenKind kind = TokenKind::Punct;
+
+ private:
+  // Read and written by the accessors below, by kind; beside `kind`, where it costs no room.
+  uint8_t flag_ = 0;
+
+ public:
   char punct = 0;         // a punct's character, also its text; 0 for every other tree
   Span span = kCallSite;  // a group's whole span
   Span open = kCallSite;  // a group's opening delimiter
@@ -112,9 +118,6 @@ struct TokenTree {
     open = s;
     close = s;
   }
-
- private:
-  uint8_t flag_ = 0;  // read and written by the accessors above, by kind
 };
 
 using TokenStream = Vec<TokenTree>;
