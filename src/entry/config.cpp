@@ -4,17 +4,18 @@
 #include "entry/lowercase.h"
 #include "entry/messages.h"
 #include "syntax/messages.h"
+#include "token/fill.h"
 #include "token/str.h"
 
 namespace quarn::entry {
 namespace {
 
 Error set_twice(Span span, StringView name) {
-  return Error::at(span, msg::fill(msg::kSetMultipleTimes, "{name}", name));
+  return Error::at(span, fill(msg::kSetMultipleTimes, {{"{name}", name}}));
 }
 
 String with_macro_name(StringView message, StringView macro_name) {
-  return msg::fill(message, "{macro_name}", macro_name);
+  return fill(message, {{"{macro_name}", macro_name}});
 }
 
 TokenStream tokens_of(const syntax::Meta& meta) {
@@ -61,7 +62,7 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
   }
   if (key == "crate") return config.set_crate_name(ctx, lit, span);
   if (key == "unhandled_panic") return config.set_unhandled_panic(lit, span);
-  return Error::over(tokens_of(meta), msg::fill(msg::kUnknownAttributeWithValue, "{name}", key));
+  return Error::over(tokens_of(meta), fill(msg::kUnknownAttributeWithValue, {{"{name}", key}}));
 }
 
 // A bare `key` is never an option; the message says what was probably meant.
@@ -78,8 +79,8 @@ Error refuse_bare_path(const Configuration& config, const syntax::Path& path) {
     return Error::over(trees, with_macro_name(msg::kSetCurrentThreadFlavor, config.macro_name()));
   }
   if (is_option_key(key))
-    return Error::over(trees, msg::fill(msg::kRequiresArgument, "{name}", key));
-  return Error::over(trees, msg::fill(msg::kUnknownAttribute, "{name}", key));
+    return Error::over(trees, fill(msg::kRequiresArgument, {{"{name}", key}}));
+  return Error::over(trees, fill(msg::kUnknownAttribute, {{"{name}", key}}));
 }
 
 Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta& meta) {

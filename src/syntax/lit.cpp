@@ -15,8 +15,7 @@ namespace {
 
 // The text in [begin, end) of a quoted literal of `kind` with its escapes resolved into
 // `out`, read by the lexer's grammar of quoted bodies; false when it is malformed.
-bool unescape(StringView text, size_t begin, size_t end, lexing::QuotedKind kind,
-              String& out) {
+bool unescape(StringView text, size_t begin, size_t end, lexing::QuotedKind kind, String& out) {
   size_t chars = 0;
   for (size_t at = begin; at < end;) {
     const lexing::Unescaped next = lexing::unescape_next(text, at, end, kind);

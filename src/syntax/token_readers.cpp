@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "syntax/messages.h"
+#include "token/fill.h"
 #include "token/str.h"
 
 namespace quarn::syntax {
@@ -150,7 +151,7 @@ Error expected_ident_error(const Cursor& in) {
   const TokenTree* tree = peek_unwrapped(in);
   if (tree != nullptr && is_keyword(*tree)) {
     return Error::at(tree->span,
-                     msg::fill(msg::kExpectedIdentifierFoundKeyword, "{keyword}", tree->text));
+                     fill(msg::kExpectedIdentifierFoundKeyword, {{"{keyword}", tree->text}}));
   }
   return in.error(msg::kExpectedIdentifier);
 }

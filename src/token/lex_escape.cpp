@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "token/escape.h"
+#include "token/fill.h"
 #include "token/lex_messages.h"
 #include "token/str.h"
 
@@ -20,7 +21,7 @@ bool is_single_char_kind(QuotedKind kind) {
 String with_char(StringView message, char32_t c) {
   String shown;
   append_shown_char(shown, c);
-  return lex_msg::lex_fill(message, "{char}", shown);
+  return fill(message, {{"{char}", shown}});
 }
 
 Unescaped failed(size_t begin, size_t end, String text) {
@@ -182,7 +183,7 @@ LexFault check_plain_char(StringView src, size_t at, size_t end, QuotedKind kind
     if (!escaped.empty()) {
       const StringView message =
           kind == QuotedKind::Byte ? lex_msg::kByteMustBeEscaped : lex_msg::kCharMustBeEscaped;
-      return LexFault{at, after, lex_msg::lex_fill(message, "{char}", escaped)};
+      return LexFault{at, after, fill(message, {{"{char}", escaped}})};
     }
   } else if (c.value == '\r' && !(after < end && src[after] == '\n')) {
     return LexFault{at, after, String::of_static(lex_msg::kBareCrInString)};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "token/escape.h"
+#include "token/fill.h"
 #include "token/group_stack.h"
 #include "token/lex_literal.h"
 #include "token/lex_messages.h"
@@ -115,7 +116,7 @@ Result<void> Lexer::lex_token() {
   }
   String shown;
   append_shown_char(shown, c.value);
-  return error(pos_, pos_ + c.size, lex_msg::lex_fill(lex_msg::kUnknownStart, "{char}", shown));
+  return error(pos_, pos_ + c.size, fill(lex_msg::kUnknownStart, {{"{char}", shown}}));
 }
 
 Result<void> Lexer::lex_comment() {
@@ -204,13 +205,11 @@ Result<void> Lexer::close_group(char close) {
   const char shown[] = {close, '\0'};
   const Span close_span = span(pos_, pos_ + 1);
   if (!trees_.has_open()) {
-    return Error::at(close_span,
-                     lex_msg::lex_fill(lex_msg::kUnexpectedClose, "{delimiter}", shown));
+    return Error::at(close_span, fill(lex_msg::kUnexpectedClose, {{"{delimiter}", shown}}));
   }
   const TokenTree& opened = trees_.innermost();
   if (closing_char(opened.delimiter()) != close) {
-    return Error::at(close_span,
-                     lex_msg::lex_fill(lex_msg::kMismatchedClose, "{delimiter}", shown));
+    return Error::at(close_span, fill(lex_msg::kMismatchedClose, {{"{delimiter}", shown}}));
   }
   const auto open_at = static_cast<size_t>(opened.text.data() - src_.data());
   ++pos_;
@@ -245,11 +244,10 @@ Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
     return error(pos_, end, String::of_static(lex_msg::kLifetimeStartsWithNumber));
   }
   if (raw && !can_be_raw(name)) {
-    return error(pos_, end, lex_msg::lex_fill(lex_msg::kCannotBeRawLifetime, "{name}", name));
+    return error(pos_, end, fill(lex_msg::kCannotBeRawLifetime, {{"{name}", name}}));
   }
   if (!raw && byte_at(end) == '#') {
-    return error(pos_, end + 1,
-                 lex_msg::lex_fill(lex_msg::kUnknownLifetimePrefix, "{prefix}", name));
+    return error(pos_, end + 1, fill(lex_msg::kUnknownLifetimePrefix, {{"{prefix}", name}}));
   }
   push(Context::punct('\'', Spacing::Joint, span(pos_, pos_ + 1)));
   TokenTree ident = Context::ident(name, span(pos_ + 1, end));
@@ -276,11 +274,11 @@ Result<void> Lexer::lex_ident() {
   const size_t end = ident_chars_end(src_, name_begin);
   const StringView name = src_.substr(name_begin, end - name_begin);
   if (raw && !can_be_raw(name)) {
-    return error(begin, end, lex_msg::lex_fill(lex_msg::kCannotBeRaw, "{name}", name));
+    return error(begin, end, fill(lex_msg::kCannotBeRaw, {{"{name}", name}}));
   }
   const char next = byte_at(end);
   if (!raw && (next == '#' || next == '"' || next == '\'')) {
-    return error(begin, end + 1, lex_msg::lex_fill(lex_msg::kUnknownPrefix, "{prefix}", name));
+    return error(begin, end + 1, fill(lex_msg::kUnknownPrefix, {{"{prefix}", name}}));
   }
   TokenTree ident = Context::ident(name, span(begin, end));
   ident.set_raw(raw);
