@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "token/internal_messages.h"
+
 namespace quarn {
 namespace {
 
@@ -26,7 +28,7 @@ Quote& Quote::text(StringView words) {
       for (const char* c = at; c != word_end; ++c) {
         const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
         const TokenTree punct = Context::punct(*c, spacing, span_);
-        if (punct.text.empty()) ctx_.fail("not a punctuation character");
+        if (punct.text.empty()) ctx_.fail(internal_msg::kNotPunctuation);
         trees_.push(punct);
       }
     }
@@ -56,7 +58,7 @@ Quote& Quote::open(Delimiter delimiter) {
 
 Quote& Quote::close() {
   if (!trees_.has_open()) {
-    ctx_.fail("a template closes a group it never opened");
+    ctx_.fail(internal_msg::kClosesUnopenedGroup);
     return *this;
   }
   if (trees_.close(ctx_) == nullptr) ctx_.out_of_memory();
@@ -64,7 +66,7 @@ Quote& Quote::close() {
 }
 
 TokenStream Quote::finish() {
-  if (trees_.has_open()) ctx_.fail("a template leaves a group open");
+  if (trees_.has_open()) ctx_.fail(internal_msg::kLeavesGroupOpen);
   ctx_.check(trees_);
   return trees_.finish();
 }

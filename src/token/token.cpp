@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "token/internal_messages.h"
 #include "token/memory.h"
 #include "token/str.h"
 #include "token/wire_codec.h"
@@ -56,7 +57,7 @@ const TokenStream& Context::contents_without_names(const TokenTree& group) {
 const TokenStream& Context::fetch(const TokenTree& group, bool names) {
   if (group.contents_index != kNoHandle) return *streams_[group.contents_index];
   if (group.handle == kNoHandle || source_ == nullptr) {
-    fail("a group has no contents");
+    fail(internal_msg::kGroupWithoutContents);
     return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "token/internal_messages.h"
 #include "token/str.h"
 
 namespace quarn {
@@ -12,7 +13,7 @@ namespace {
 // an empty text.
 StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
-    return "a token's text lies outside its level";
+    return internal_msg::kTextOutsideLevel;
   }
   tree.span = wire.span;
   tree.handle = wire.handle;
@@ -26,21 +27,21 @@ StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, Tok
       tree.set_spacing(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
       tree.punct = static_cast<char>(wire.punct);
       tree.text = Context::punct_text(tree.punct);
-      if (tree.text.empty()) return "not a punctuation character";
+      if (tree.text.empty()) return internal_msg::kNotPunctuation;
       return {};
     case QUARN_LITERAL:
       tree.kind = TokenKind::Literal;
       tree.set_literal_form(LiteralForm::Host);
       break;
     case QUARN_GROUP:
-      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return "unknown delimiter";
+      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return internal_msg::kUnknownDelimiter;
       tree.kind = TokenKind::Group;
       tree.set_delimiter(static_cast<Delimiter>(wire.flag));
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
     default:
-      return "unknown token kind";
+      return internal_msg::kUnknownTokenKind;
   }
   tree.text =
       StringView(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
@@ -71,7 +72,7 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
       record.flag = tree.raw() ? 1 : 0;
       break;
     case TokenKind::Punct:
-      if (tree.text.empty()) return ctx.fail("not a punctuation character");
+      if (tree.text.empty()) return ctx.fail(internal_msg::kNotPunctuation);
       record.kind = QUARN_OUT_PUNCT;
       record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
       record.punct = static_cast<uint8_t>(tree.text[0]);
@@ -80,7 +81,7 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
     case TokenKind::Literal:
       switch (tree.literal_form()) {
         case LiteralForm::Host:
-          return ctx.fail("an input literal without its handle");
+          return ctx.fail(internal_msg::kLiteralWithoutHandle);
         case LiteralForm::String:
           record.kind = QUARN_OUT_STRING;
           break;
@@ -93,7 +94,7 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
       }
       break;
     case TokenKind::Group:
-      return ctx.fail("a group is no leaf");
+      return ctx.fail(internal_msg::kGroupIsNoLeaf);
   }
   record.text_start = push_text(pool, tree.text);
   record.text_len = static_cast<uint32_t>(tree.text.size());
@@ -117,7 +118,7 @@ StringView decode_level(const QuarnLevel& level, TokenStream& out) {
 StringView HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
   QuarnLevel level{};
   const uint32_t flags = names ? 0 : QUARN_FETCH_NO_NAMES;
-  if (fetch_(host_, handle, flags, &level) != 0) return "the host failed to read a group";
+  if (fetch_(host_, handle, flags, &level) != 0) return internal_msg::kHostFailedToRead;
   return decode_level(level, out);
 }
 
