@@ -21,11 +21,11 @@ TokenTree* GroupStack::close(Context& ctx) {
   const TokenTree opened = trees_[at];
   TokenStream inside(trees_.begin() + static_cast<ptrdiff_t>(at) + 1, trees_.end());
   trees_.truncate(at);
-  TokenTree group = ctx.make_group(opened.delimiter(), std::move(inside), opened.span);
+  trees_.push_back(ctx.make_group(opened.delimiter(), std::move(inside), opened.span));
+  if (trees_.size() != at + 1) return nullptr;
+  TokenTree& group = trees_.back();
   group.open = opened.open;
-  group.close = opened.close;
-  trees_.push_back(group);
-  return trees_.size() == at + 1 ? &trees_.back() : nullptr;
+  return &group;
 }
 
 TokenStream GroupStack::finish() {

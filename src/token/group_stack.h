@@ -16,9 +16,9 @@ namespace quarn {
 // closing it turns those trees into its contents.
 class GroupStack {
  public:
-  // Appends to the innermost open group, or to the top level.
-  QUARN_INLINE void push(const TokenTree& tree) { trees_.push_back(tree); }
-  QUARN_INLINE void append(const TokenStream& trees) { trees_.append(trees); }
+  // The trees written so far, where a writer appends to the innermost open group (or to the
+  // top level).
+  QUARN_INLINE TokenStream& written() { return trees_; }
 
   // Opens a group with the delimiter and spans of `group`.
   void open(const TokenTree& group);
@@ -28,9 +28,10 @@ class GroupStack {
     QUARN_ASSERT(has_open());
     return trees_[open_.back()];
   }
-  // Closes the innermost open group, its trees made its contents in `ctx`, and returns it
-  // (the last tree written) for the caller to finish its spans; null when memory ran out,
-  // and then the stack is lost. Precondition: has_open().
+  // Closes the innermost open group, its trees made its contents in `ctx` with the group's
+  // delimiter and its whole and opening spans, and returns it (the last tree written) for
+  // the caller to finish; null when memory ran out, and then the stack is lost.
+  // Precondition: has_open().
   TokenTree* close(Context& ctx);
 
   // Whether an allocation failed, so that trees are missing.

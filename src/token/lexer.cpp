@@ -51,7 +51,7 @@ class Lexer {
   bool starts_comment(size_t pos) const {
     return byte_at(pos) == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*');
   }
-  QUARN_INLINE void push(const TokenTree& tree) { trees_.push(tree); }
+  QUARN_INLINE void push(const TokenTree& tree) { trees_.written().push_back(tree); }
 
   Context& ctx_;
   StringView src_;

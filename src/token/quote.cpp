@@ -13,6 +13,7 @@ bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '
 }  // namespace
 
 Quote& Quote::text(StringView words) {
+  TokenStream& out = trees_.written();
   const char* at = words.data();
   const char* const end = at + words.size();
   while (at != end) {
@@ -23,13 +24,13 @@ Quote& Quote::text(StringView words) {
     const char* word_end = at;
     while (word_end != end && *word_end != ' ') ++word_end;
     if (starts_ident(*at)) {
-      trees_.push(Context::ident(StringView(at, static_cast<size_t>(word_end - at)), span_));
+      out.push_back(Context::ident(StringView(at, static_cast<size_t>(word_end - at)), span_));
     } else {
       for (const char* c = at; c != word_end; ++c) {
         const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
         const TokenTree punct = Context::punct(*c, spacing, span_);
         if (punct.text.empty()) ctx_.fail(internal_msg::kNotPunctuation);
-        trees_.push(punct);
+        out.push_back(punct);
       }
     }
     at = word_end;
@@ -38,12 +39,12 @@ Quote& Quote::text(StringView words) {
 }
 
 Quote& Quote::tree(const TokenTree& tree) {
-  trees_.push(tree);
+  trees_.written().push_back(tree);
   return *this;
 }
 
 Quote& Quote::stream(const TokenStream& trees) {
-  trees_.append(trees);
+  trees_.written().append(trees);
   return *this;
 }
 

@@ -101,7 +101,7 @@ struct TokenTree {
 
   // Each for the kind the tree has (set first): whether an ident is raw, a punct's spacing,
   // a group's delimiter, a literal's form. They share one byte.
-  QUARN_INLINE constexpr void set_raw(bool raw) { flag_ = raw ? 1 : 0; }
+  QUARN_INLINE constexpr void set_raw(bool raw) { flag_ = raw; }
   QUARN_INLINE constexpr void set_spacing(Spacing spacing) {
     flag_ = static_cast<uint8_t>(spacing);
   }

@@ -69,7 +69,7 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
   switch (tree.kind) {
     case TokenKind::Ident:
       record.kind = QUARN_OUT_IDENT;
-      record.flag = tree.raw() ? 1 : 0;
+      record.flag = tree.raw();
       break;
     case TokenKind::Punct:
       if (tree.text.empty()) return ctx.fail(internal_msg::kNotPunctuation);
