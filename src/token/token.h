@@ -50,6 +50,7 @@ struct TokenTree {
 
  private:
   // Read and written by the accessors below, by kind; beside `kind`, where it costs no room.
+  // 0 is a default tree's: not raw, Alone, Parenthesis, Host.
   uint8_t flag_ = 0;
 
  public:

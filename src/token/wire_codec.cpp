@@ -30,8 +30,7 @@ StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, Tok
       if (tree.text.empty()) return internal_msg::kNotPunctuation;
       return {};
     case QUARN_LITERAL:
-      tree.kind = TokenKind::Literal;
-      tree.set_literal_form(LiteralForm::Host);
+      tree.kind = TokenKind::Literal;  // a default tree's form is Host, the input's
       break;
     case QUARN_GROUP:
       if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return internal_msg::kUnknownDelimiter;
