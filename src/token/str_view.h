@@ -19,7 +19,9 @@ class StringView {
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   constexpr StringView() = default;
-  // NOLINTNEXTLINE(google-explicit-constructor): a literal reads as the text it is
+  // NOLINTNEXTLINE(google-explicit-constructor): a literal reads as the text it is. GCC,
+  // Clang and MSVC all evaluate __builtin_strlen in constant expressions (MSVC's own
+  // char_traits relies on it).
   constexpr StringView(const char* text) : data_(text), size_(__builtin_strlen(text)) {}
   constexpr StringView(const char* data, size_t size) : data_(data), size_(size) {}
   template <typename Text>
