@@ -84,8 +84,9 @@ class String {
   String& append(const char* text) { return append(StringView(text)); }
   // As append(StringView); a lost `text` makes this one lost.
   String& append(const String& text) {
+    append(text.view());
     if (text.lost_) lost_ = true;
-    return append(text.view());
+    return *this;
   }
   String& append(size_t count, char c);
   String& assign(StringView text);

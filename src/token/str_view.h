@@ -55,8 +55,9 @@ class StringView {
   QUARN_INLINE constexpr char front() const { return data_[0]; }
   QUARN_INLINE constexpr char back() const { return data_[size_ - 1]; }
 
-  // From `pos` (at most size()), at most `count` bytes.
+  // From `pos`, at most `count` bytes; empty from a `pos` past the end (where std throws).
   constexpr StringView substr(size_t pos, size_t count = npos) const {
+    if (pos > size_) pos = size_;
     const size_t rest = size_ - pos;
     return StringView(data_ + pos, count < rest ? count : rest);
   }

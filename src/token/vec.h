@@ -25,7 +25,10 @@ class Vec {
   Vec() = default;
   Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
   Vec(const T* first, const T* last) { append(first, last); }
-  Vec(const Vec& other) : lost_(other.lost_) { append(other.begin(), other.end()); }
+  Vec(const Vec& other) {
+    append(other.begin(), other.end());
+    if (other.lost_) lost_ = true;
+  }
   Vec(Vec&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
@@ -145,8 +148,8 @@ class Vec {
 
   // Appends copies of `other`'s elements; a lost `other` makes this one lost.
   void append(const Vec& other) {
-    if (other.lost_) lost_ = true;
     append(other.begin(), other.end());
+    if (other.lost_) lost_ = true;
   }
 
   void swap(Vec& other) noexcept {
