@@ -21,6 +21,7 @@ concept ForeignText =
 
 class String {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): std's name, as StringView's
   static constexpr size_t npos = StringView::npos;
 
   String() = default;

@@ -27,6 +27,7 @@ concept TextFromData = std::is_constructible_v<Text, const char*, size_t>;
 
 class StringView {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): std's name, so edits port by a rename
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   constexpr StringView() = default;
