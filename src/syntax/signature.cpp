@@ -73,6 +73,7 @@ Result<FnParam> read_param(Cursor& in, bool first) {
   }
   Result<FnParam> param = read_param_body(in, first);
   if (param) param->tokens = in.since(start);
+  if (param && param->tokens.lost()) return in.out_of_memory();
   return param;
 }
 
