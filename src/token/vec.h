@@ -43,9 +43,20 @@ class Vec {
     }
     return *this;
   }
+  // Written out rather than as a swap with a temporary: the statement cutter moves a Vec
+  // per statement, and unoptimized every swap is a call.
   Vec& operator=(Vec&& other) noexcept {
-    Vec moved(static_cast<Vec&&>(other));
-    swap(moved);
+    if (this == &other) return *this;
+    clear();
+    release(data_);
+    data_ = other.data_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    lost_ = other.lost_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+    other.lost_ = false;
     return *this;
   }
   ~Vec() {
