@@ -16,6 +16,9 @@ fn main() {
     cc::Build::new()
         .cpp(true)
         .std("c++20")
+        // The development build compiles these sources with every warning as an error; an
+        // install only needs the program, and g++ 12 warns falsely inside std::string.
+        .warnings(false)
         .include(&core)
         .include(&tool)
         .file(unity_unit(&out.join("core.cpp"), &core))
@@ -43,7 +46,9 @@ fn cpp_files(dir: &Path) -> Vec<PathBuf> {
     while let Some(dir) = pending.pop() {
         let entries = fs::read_dir(&dir).unwrap_or_else(|e| panic!("{}: {e}", dir.display()));
         for entry in entries {
-            let path = entry.unwrap_or_else(|e| panic!("{}: {e}", dir.display())).path();
+            let path = entry
+                .unwrap_or_else(|e| panic!("{}: {e}", dir.display()))
+                .path();
             if path.is_dir() {
                 pending.push(path);
             } else if path.extension().is_some_and(|ext| ext == "cpp") {
