@@ -56,10 +56,13 @@ impl Instant {
         )
     }
 
+    /// The point in time the standard library's `instant` names, as the runtime's
+    /// `Instant`.
     pub fn from_std(instant: std::time::Instant) -> Instant {
         Instant(instant)
     }
 
+    /// This point in time as the standard library's `Instant`.
     pub fn into_std(self) -> std::time::Instant {
         self.0
     }
