@@ -16,7 +16,6 @@ fn main() {
     // The core still uses the C++ runtime library, so `cc` links the one the target's
     // compiler uses (`CXXSTDLIB` overrides); once it needs none, `cpp_link_stdlib(None)`
     // goes here.
-    let build = build_core::configure(&src);
-    build_core::require_cxx20(&build, &out);
+    let build = build_core::configure(&src, &out);
     build_core::compile(&build, &units, "quarn_core");
 }

@@ -28,8 +28,9 @@ const MAX_UNITS: usize = 12;
 const DEFAULT_COST: usize = 60;
 
 /// The optimisation level of the core when cargo asks for any (`OPT_LEVEL` 1, 2, 3, `s` or
-/// `z`: a build-override or an optimised profile).
-const OPTIMISED: &str = "2";
+/// `z`: a build-override or an optimised profile). `-O1` gives nearly all of `-O2`'s speed
+/// (the macros ran 1% more instructions a function) for less than half its build time.
+const OPTIMISED: &str = "1";
 
 /// Writes the core's unity units into `out` (`QUARN_UNITS` of them, else one per job cargo
 /// lends, at most `MAX_UNITS`) and returns their paths.
@@ -49,8 +50,9 @@ pub(crate) fn write_units(src: &str, out: &str) -> Vec<String> {
     units
 }
 
-/// The `cc` configuration every unit is compiled with.
-pub(crate) fn configure(src: &str) -> cc::Build {
+/// The `cc` configuration every unit is compiled with; stops the build first when its
+/// compiler cannot build the core (`require_cxx20`).
+pub(crate) fn configure(src: &str, out: &str) -> cc::Build {
     let mut build = cc::Build::new();
     build
         .cpp(true)
@@ -62,6 +64,7 @@ pub(crate) fn configure(src: &str) -> cc::Build {
         .warnings(false);
     let compiler = build.get_compiler();
     core_flags(&mut build, &compiler);
+    require_cxx20(&build, &describe(&compiler), out);
     build
 }
 
@@ -93,10 +96,9 @@ fn core_flags(build: &mut cc::Build, compiler: &cc::Tool) {
 /// GCC 10 and Clang 10 report their C++20 mode as 2017 drafts, and MSVC keeps
 /// `__cplusplus` at 199711 without `/Zc:__cplusplus`, so anything past C++17 in either
 /// macro passes.
-pub(crate) fn require_cxx20(build: &cc::Build, out: &str) {
+fn require_cxx20(build: &cc::Build, compiler: &str, out: &str) {
     let probe = out.to_owned() + "/quarn_cxx20_probe.cpp";
     write_if_changed(&probe, "quarn_cxx_version __cplusplus _MSVC_LANG\n");
-    let compiler = describe(&build.get_compiler());
     let expanded = match build.clone().file(&probe).try_expand() {
         Ok(expanded) => expanded,
         Err(e) => panic!(

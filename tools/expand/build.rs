@@ -18,9 +18,8 @@ fn main() {
     let mut units = build_core::write_units(&src, &out);
     units.push(write_tool_unit(&tool, &out));
     // `cc` links the C++ library, which the tool uses whatever the core needs.
-    let mut build = build_core::configure(&src);
+    let mut build = build_core::configure(&src, &out);
     build.include(&tool);
-    build_core::require_cxx20(&build, &out);
     build_core::compile(&build, &units, "quarn_expand");
 }
 
