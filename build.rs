@@ -12,10 +12,8 @@ fn main() {
     println!("cargo:rerun-if-changed=src");
     println!("cargo:rerun-if-env-changed=QUARN_UNITS");
 
-    let units = build_core::write_units(&src, &out);
-    // The core still uses the C++ runtime library, so `cc` links the one the target's
-    // compiler uses (`CXXSTDLIB` overrides); once it needs none, `cpp_link_stdlib(None)`
-    // goes here.
-    let build = build_core::configure(&src, &out);
-    build_core::compile(&build, &units, "quarn_core");
+    let mut build = build_core::configure(&src, &out);
+    build_core::without_cxx_runtime(&mut build);
+    let units = build_core::core_units(&build, &src, &out);
+    build_core::compile(&units, &build, "quarn_core");
 }

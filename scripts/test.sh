@@ -2,13 +2,14 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity
 # translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
-# listing every source, clippy, the cargo workspace's tests (end-to-end tests on the
-# companion runtime, doc tests, the trybuild compile-fail fixtures, quarn-expand's goldens),
-# the docs building without a warning, the runtime's rt-only build, the examples, the
-# test-mode compile-fail fixtures, quarn-expand as `cargo install` installs it, the golden
-# expansions, that both crates package and build from their packages,
-# the C++ unit tests (also under valgrind) and that the benchmarks build; the robustness lane: the unit and robustness tests under ASan and UBSan
-# (clang, with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
+# listing every source, clippy, that the proc macro links no C++ runtime library, the cargo
+# workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
+# compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
+# runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
+# as `cargo install` installs it, the golden expansions, that both crates package and build
+# from their packages, the C++ unit tests (also under valgrind) and that the benchmarks
+# build; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
+# with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
 # through rustc; and the build lane: the crate built as users' set-ups build it (clang++
 # with libc++, ccache, --target with the target's compiler, -j 1, an optimising
@@ -93,6 +94,7 @@ cargo_lane() {
   results="$logs/cargo.results"
   local cargo_args=(--target-dir target/ci --jobs "$jobs")
   step "clippy" cargo clippy --workspace --all-targets "${cargo_args[@]}" -- -D warnings
+  step "proc macro links no C++ runtime" scripts/check-no-cxx-runtime.sh "${cargo_args[@]}"
   step "cargo test" cargo test --workspace "${cargo_args[@]}"
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"

@@ -33,8 +33,8 @@ const DEFAULT_COST: usize = 60;
 const OPTIMISED: &str = "1";
 
 /// Writes the core's unity units into `out` (`QUARN_UNITS` of them, else one per job cargo
-/// lends, at most `MAX_UNITS`) and returns their paths.
-pub(crate) fn write_units(src: &str, out: &str) -> Vec<String> {
+/// lends, at most `MAX_UNITS`) and returns each with its configuration, `build`.
+pub(crate) fn core_units(build: &cc::Build, src: &str, out: &str) -> Vec<cc::Build> {
     let sources = find_sources(src);
     let costs = fs::read_to_string(src.to_owned() + "/compile_costs.txt").unwrap_or_default();
     let jobs = number("NUM_JOBS").unwrap_or(1).max(1);
@@ -45,13 +45,16 @@ pub(crate) fn write_units(src: &str, out: &str) -> Vec<String> {
     for (i, text) in plan_units(&sources, &costs, count).iter().enumerate() {
         let unit = format!("{out}/quarn_core_{i}.cpp");
         write_if_changed(&unit, text);
-        units.push(unit);
+        let mut one = build.clone();
+        one.file(unit);
+        units.push(one);
     }
     units
 }
 
-/// The `cc` configuration every unit is compiled with; stops the build first when its
-/// compiler cannot build the core (`require_cxx20`).
+/// The `cc` configuration of code built with the core (`without_cxx_runtime` makes it the
+/// core's own); stops the build first when its compiler cannot build the core
+/// (`require_cxx20`).
 pub(crate) fn configure(src: &str, out: &str) -> cc::Build {
     let mut build = cc::Build::new();
     build
@@ -78,8 +81,21 @@ fn optimisation() -> &'static str {
     }
 }
 
-/// The flags of the core for each compiler family, after `cc`'s own (the target, `-fPIC`,
-/// optimisation, debug info) and before the user's `CXXFLAGS`.
+/// The core's configuration from `configure`'s: it needs no C++ runtime library (no
+/// exceptions, RTTI, guarded statics or operator new; header-only parts of the standard
+/// library), so none is linked, and the proc macro loads only the C library, whatever C++
+/// library the machine has.
+pub(crate) fn without_cxx_runtime(build: &mut cc::Build) {
+    if build.get_compiler().is_like_msvc() {
+        build.flag("-EHs-c-").flag("-GR-");
+    } else {
+        build.flag("-fno-exceptions").flag("-fno-rtti");
+    }
+    build.cpp_link_stdlib(None::<&str>);
+}
+
+/// The flags of the core and of code built with it for each compiler family, after `cc`'s
+/// own (the target, `-fPIC`, optimisation, debug info) and before the user's `CXXFLAGS`.
 fn core_flags(build: &mut cc::Build, compiler: &cc::Tool) {
     if compiler.is_like_msvc() {
         // The sources are UTF-8 whatever the machine's code page, and `__cplusplus` tells
@@ -142,15 +158,14 @@ fn describe(compiler: &cc::Tool) -> String {
     }
 }
 
-/// Compiles every unit at once, one thread waiting on each compiler, then archives the
-/// objects as `library` and tells cargo to link it (and the C++ library `cc` chose).
-pub(crate) fn compile(build: &cc::Build, units: &[String], library: &str) {
+/// Compiles every unit at once, each with its configuration, one thread waiting on each
+/// compiler, then archives the objects as `library` and tells cargo to link it, and the C++
+/// library of `linking` if it has one.
+pub(crate) fn compile(units: &[cc::Build], linking: &cc::Build, library: &str) {
     let compiled: Vec<Result<Vec<std::path::PathBuf>, cc::Error>> = thread::scope(|scope| {
         let mut running = Vec::new();
         for unit in units {
-            let mut one = build.clone();
-            one.file(unit);
-            running.push(scope.spawn(move || one.try_compile_intermediates()));
+            running.push(scope.spawn(move || unit.try_compile_intermediates()));
         }
         let mut results = Vec::new();
         for thread in running {
@@ -165,11 +180,11 @@ pub(crate) fn compile(build: &cc::Build, units: &[String], library: &str) {
             Err(e) => panic!("compiling the C++ core failed; see the errors above: {e}"),
         }
     }
-    let archive = match build.try_create_archive(library, &objects) {
+    let archive = match linking.try_create_archive(library, &objects) {
         Ok(archive) => archive,
         Err(e) => panic!("archiving the C++ core failed: {e}"),
     };
-    cc::emit_link_directives(build, &archive);
+    cc::emit_link_directives(linking, &archive);
 }
 
 /// The variable's value, or `default` when it is unset or not Unicode.

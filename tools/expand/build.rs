@@ -15,12 +15,17 @@ fn main() {
     println!("cargo:rerun-if-changed={tool}");
     println!("cargo:rerun-if-env-changed=QUARN_UNITS");
 
-    let mut units = build_core::write_units(&src, &out);
-    units.push(write_tool_unit(&tool, &out));
-    // `cc` links the C++ library, which the tool uses whatever the core needs.
-    let mut build = build_core::configure(&src, &out);
-    build.include(&tool);
-    build_core::compile(&build, &units, "quarn_expand");
+    // The tool uses the C++ runtime library, exceptions included, which `cc` links; the
+    // core is compiled as for the macros.
+    let mut tool_build = build_core::configure(&src, &out);
+    let mut core_build = tool_build.clone();
+    build_core::without_cxx_runtime(&mut core_build);
+    let mut units = build_core::core_units(&core_build, &src, &out);
+    tool_build.include(&tool);
+    let mut tool_unit = tool_build.clone();
+    tool_unit.file(write_tool_unit(&tool, &out));
+    units.push(tool_unit);
+    build_core::compile(&units, &tool_build, "quarn_expand");
 }
 
 /// Writes the unit that includes every `.cpp` file of the tool and returns its path.
