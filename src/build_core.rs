@@ -86,12 +86,16 @@ fn optimisation() -> &'static str {
 /// library), so none is linked, and the proc macro loads only the C library, whatever C++
 /// library the machine has.
 pub(crate) fn without_cxx_runtime(build: &mut cc::Build) {
-    if build.get_compiler().is_like_msvc() {
-        build.flag("-EHs-c-").flag("-GR-");
-    } else {
-        build.flag("-fno-exceptions").flag("-fno-rtti");
-    }
+    let msvc = build.get_compiler().is_like_msvc();
+    build.flag(if msvc { "-EHs-c-" } else { "-fno-exceptions" });
+    without_rtti(build, msvc);
     build.cpp_link_stdlib(None::<&str>);
+}
+
+/// No type information, as in the core: code that derives from the core's classes needs it
+/// too, or the two sides' copies of an inline class's vtable differ.
+pub(crate) fn without_rtti(build: &mut cc::Build, msvc: bool) {
+    build.flag(if msvc { "-GR-" } else { "-fno-rtti" });
 }
 
 /// The flags of the core and of code built with it for each compiler family, after `cc`'s

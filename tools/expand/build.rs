@@ -20,6 +20,8 @@ fn main() {
     let mut tool_build = build_core::configure(&src, &out);
     let mut core_build = tool_build.clone();
     build_core::without_cxx_runtime(&mut core_build);
+    let msvc = tool_build.get_compiler().is_like_msvc();
+    build_core::without_rtti(&mut tool_build, msvc);
     let mut units = build_core::core_units(&core_build, &src, &out);
     tool_build.include(&tool);
     let mut tool_unit = tool_build.clone();
