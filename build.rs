@@ -89,9 +89,9 @@ fn optimisation() -> &'static str {
 /// optimisation, debug info) and before the user's `CXXFLAGS`.
 fn core_flags(build: &mut cc::Build, compiler: &cc::Tool) {
     if compiler.is_like_msvc() {
-        // The sources are UTF-8 whatever the machine's code page, and `__cplusplus` tells
-        // the truth.
-        build.flag("-utf-8").flag("-Zc:__cplusplus");
+        // The sources are UTF-8 whatever the machine's code page, `__cplusplus` tells the
+        // truth, and an exception thrown by the standard library unwinds as in GNU builds.
+        build.flag("-utf-8").flag("-Zc:__cplusplus").flag("-EHsc");
     } else {
         // `-pipe` lets the assembler work while the compiler still writes.
         build.flag("-fvisibility=hidden").flag("-pipe");
