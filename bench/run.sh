@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The compile-time benchmark of quarn-macros, in one command: builds what it needs and
+# The benchmark of quarn-macros, in one command: builds what it needs and
 # prints every figure side by side (expansion against the floors, growth with a body, the
-# core alone, clean build time).
+# core alone, clean build time, the companion runtime's schedulers under load).
 #
 #   bench/run.sh                    measure the working tree
 #   bench/run.sh --commit REV       measure a commit (a snapshot from `git archive`), which
