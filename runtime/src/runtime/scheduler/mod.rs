@@ -22,10 +22,9 @@ mod registry;
 
 use std::future::Future;
 use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
-use std::time::Duration;
 use std::sync::{Arc, Mutex, Weak};
 use std::task::Waker;
-use std::time::Instant;
+use std::time::{Duration, Instant};
 
 pub(crate) use driver::{run_worker, Driver, Job};
 pub(crate) use main_wakeups::MainWakeups;
