@@ -1,8 +1,7 @@
 // The macros as the core runs them: one function from input trees to an expansion.
 #pragma once
 
-#include <string>
-
+#include "token/str.h"
 #include "token/token.h"
 #include "token/wire.h"
 
@@ -11,13 +10,14 @@ namespace quarn {
 // What a macro gives back: trees, or the message of a panic the host reports.
 struct Expansion {
   TokenStream tokens;
-  std::string panic;  // non-empty: the macro panicked
+  String panic;  // non-empty: the macro panicked
 
-  static Expansion panicking(std::string message) { return Expansion{{}, std::move(message)}; }
+  static Expansion panicking(String message) { return Expansion{{}, std::move(message)}; }
   bool panicked() const { return !panic.empty(); }
 };
 
-// `args` is empty for function-like macros. Throws InternalError on an impossible state.
+// `args` is empty for function-like macros. An impossible state or running out of memory
+// fails `ctx`, and the expansion is then to be dropped.
 Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input);
 
 }  // namespace quarn

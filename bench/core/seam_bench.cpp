@@ -90,7 +90,7 @@ void BM_EncodeStream(benchmark::State& state) {
   const auto tokens = static_cast<int64_t>(statements.size() + 4);
   for (auto _ : state) {
     Vec<QuarnWireOut> records;
-    std::string pool;
+    String pool;
     encode_stream(ctx, out, records, pool);
     benchmark::DoNotOptimize(records.data());
   }

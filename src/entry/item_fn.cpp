@@ -26,7 +26,7 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
 
 // Whether `tree` ends a run of trees that go into a statement whole: a `;`, or an invisible
 // group, which may open with one.
-[[gnu::always_inline]] inline bool ends_run(const TokenTree& tree) {
+QUARN_INLINE bool ends_run(const TokenTree& tree) {
   return tree.is_punct(';') || tree.is_group(Delimiter::None);
 }
 
@@ -39,6 +39,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   TokenStream current;
   auto end_statement = [&](const TokenTree& semicolon) {
     current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
+    ctx.check(current);
     statements.push_back(std::move(current));
     current = TokenStream();
   };
@@ -67,7 +68,10 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
       current.push_back(tree);
     }
   }
+  if (!ctx.check(current)) return {};
   if (!current.empty()) statements.push_back(std::move(current));
+  // Out of memory, a statement may be missing or empty: none is kept.
+  if (!ctx.check(pending) || !ctx.check(statements) || ctx.ran_out_of_memory()) return {};
   return statements;
 }
 
@@ -82,6 +86,7 @@ void Body::print(Context& ctx, TokenStream& out) const {
   for (const TokenStream& statement : *statements) {
     append(content, statement);
   }
+  if (statements->lost()) content.mark_lost();
   out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
 }
 
@@ -134,6 +139,7 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
   TokenStream out;
   for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
   for (const syntax::Attribute& attr : inner_attributes) attr.print_outer(out);
+  if (outer_attributes.lost() || inner_attributes.lost()) out.mark_lost();
   append(out, added_attributes);
   visibility.print(out);
   signature.print(out);

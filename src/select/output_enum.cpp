@@ -1,11 +1,9 @@
 // Declares the output enum of a select: one generic variant per branch, then `Disabled`.
 #include "select/output_enum.h"
 
-#include <string>
-#include <string_view>
-
 #include "select/messages.h"
 #include "token/quote.h"
+#include "token/str.h"
 
 namespace quarn::select {
 namespace {
@@ -13,7 +11,7 @@ namespace {
 constexpr size_t kMaxBranches = 64;
 
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
-std::string_view mask_type(size_t branches) {
+StringView mask_type(size_t branches) {
   if (branches <= 8) return "u8";
   if (branches <= 16) return "u16";
   if (branches <= 32) return "u32";
@@ -22,7 +20,7 @@ std::string_view mask_type(size_t branches) {
 
 // `_0`, `_1`, ...: the name of a branch's variant and of the type parameter it carries.
 TokenTree variant_name(Context& ctx, size_t branch) {
-  return Context::ident(ctx.intern("_" + std::to_string(branch)), kCallSite);
+  return Context::ident(ctx.intern("_" + decimal(branch)), kCallSite);
 }
 
 void quote_output_enum(Quote& out, const TokenStream& names) {
@@ -48,13 +46,15 @@ void quote_mask(Quote& out, size_t branches) {
 
 Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   if (input.empty() || !input.front().is_group()) {
-    return Expansion::panicking(std::string(msg::kUnexpectedMacroInput));
+    return Expansion::panicking(String::of_static(msg::kUnexpectedMacroInput));
   }
   const size_t branches = ctx.contents(input.front()).size();
-  if (branches > kMaxBranches) return Expansion::panicking(std::string(msg::kTooManyBranches));
+  if (branches > kMaxBranches)
+    return Expansion::panicking(String::of_static(msg::kTooManyBranches));
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));
+  if (!ctx.check(names)) return Expansion{};
   Quote out(ctx, kCallSite);
   quote_output_enum(out, names);
   quote_mask(out, branches);

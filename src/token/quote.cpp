@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
-
 namespace quarn {
 namespace {
 
@@ -14,7 +12,7 @@ bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= '
 
 // Every expansion writes its templates anew, so the words are scanned by pointer: the
 // unoptimized core would call out for each character of a string_view.
-Quote& Quote::text(std::string_view words) {
+Quote& Quote::text(StringView words) {
   const char* at = words.data();
   const char* const end = at + words.size();
   while (at != end) {
@@ -25,12 +23,13 @@ Quote& Quote::text(std::string_view words) {
     const char* word_end = at;
     while (word_end != end && *word_end != ' ') ++word_end;
     if (starts_ident(*at)) {
-      trees_.push_back(
-          Context::ident(std::string_view(at, static_cast<size_t>(word_end - at)), span_));
+      trees_.push_back(Context::ident(StringView(at, static_cast<size_t>(word_end - at)), span_));
     } else {
       for (const char* c = at; c != word_end; ++c) {
         const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
-        trees_.push_back(Context::punct(*c, spacing, span_));
+        const TokenTree punct = Context::punct(*c, spacing, span_);
+        if (punct.text.empty()) ctx_.fail("not a punctuation character");
+        trees_.push_back(punct);
       }
     }
     at = word_end;
@@ -59,9 +58,16 @@ Quote& Quote::open(Delimiter delimiter) {
 }
 
 Quote& Quote::close() {
-  if (open_.empty()) throw InternalError("a template closes a group it never opened");
+  if (open_.empty()) {
+    ctx_.fail("a template closes a group it never opened");
+    return *this;
+  }
   const auto at = static_cast<ptrdiff_t>(open_.back());
   open_.pop_back();
+  if (static_cast<size_t>(at) >= trees_.size()) {  // the opening tree found no memory
+    ctx_.out_of_memory();
+    return *this;
+  }
   const TokenTree opened = trees_[static_cast<size_t>(at)];
   TokenStream inside(trees_.begin() + at + 1, trees_.end());
   trees_.truncate(static_cast<size_t>(at));
@@ -70,7 +76,9 @@ Quote& Quote::close() {
 }
 
 TokenStream Quote::finish() {
-  if (!open_.empty()) throw InternalError("a template leaves a group open");
+  if (!open_.empty()) ctx_.fail("a template leaves a group open");
+  ctx_.check(open_);
+  ctx_.check(trees_);
   return std::move(trees_);
 }
 

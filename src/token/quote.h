@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+#include "token/str_view.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -23,7 +23,7 @@ class Quote {
   // Static template text: words separated by spaces. A word starting with a letter or `_`
   // is an identifier; any other word is punctuation, one token per character, joint but
   // the last (`::` is two puncts, the first joint). Delimiters are written with open().
-  Quote& text(std::string_view words);
+  Quote& text(StringView words);
   Quote& tree(const TokenTree& tree);
   Quote& stream(const TokenStream& trees);
 

@@ -3,18 +3,32 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
+#include "token/memory.h"
+#include "token/str.h"
+#include "token/wire_codec.h"
 
 namespace quarn {
 
 Context::~Context() {
-  for (TokenStream* stream : streams_) delete stream;
-  for (std::string* text : texts_) delete text;
+  for (TokenStream* stream : streams_) destroy(stream);
+  for (String* text : texts_) destroy(text);
 }
 
 namespace {
 
 constexpr uint32_t kWithoutNames = 0x80000000;
+
+// Adds `made` (null when it could not be made) to what `owners` frees; false, with `made`
+// freed, when there was no memory for either.
+template <typename T>
+bool own(Vec<T*>& owners, T* made) {
+  if (made == nullptr) return false;
+  const size_t before = owners.size();
+  owners.push_back(made);
+  if (owners.size() != before) return true;
+  destroy(made);
+  return false;
+}
 
 }  // namespace
 
@@ -28,6 +42,10 @@ char closing_char(Delimiter delimiter) {
   return kClose[static_cast<size_t>(delimiter)];
 }
 
+void Context::fail(StringView what) {
+  if (failure_.empty()) failure_ = what;
+}
+
 const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
 
 const TokenStream& Context::contents_without_names(const TokenTree& group) {
@@ -38,18 +56,25 @@ const TokenStream& Context::contents_without_names(const TokenTree& group) {
 const TokenStream& Context::fetch(const TokenTree& group, bool names) {
   if (group.stream != kNoHandle) return *streams_[group.stream];
   if (group.handle == kNoHandle || source_ == nullptr) {
-    throw InternalError("a group has no contents");
+    fail("a group has no contents");
+    return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);
+  if (group.handle >= fetched_.size()) {
+    out_of_memory();
+    return empty_;
+  }
   const uint32_t entry = fetched_[group.handle];
   if (entry != kNoHandle && (!names || (entry & kWithoutNames) == 0)) {
     return *streams_[entry & ~kWithoutNames];
   }
   TokenStream level;
-  if (!source_->fetch(group.handle, names, level)) {
-    throw InternalError("the host failed to read a group");
+  if (const StringView fault = source_->fetch(group.handle, names, level); !fault.empty()) {
+    fail(fault);
+    return empty_;
   }
   const uint32_t index = store(std::move(level));
+  if (index == kNoHandle) return empty_;
   fetched_[group.handle] = names ? index : index | kWithoutNames;
   return *streams_[index];
 }
@@ -70,13 +95,17 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
   return copy;
 }
 
-std::string_view Context::intern(std::string text) {
-  texts_.push_back(nullptr);  // first, so that a failing push cannot leak the text
-  texts_.back() = new std::string(std::move(text));
-  return *texts_.back();
+StringView Context::intern(String text) {
+  if (!check(text)) return {};
+  String* kept = make<String>(std::move(text));
+  if (!own(texts_, kept)) {
+    out_of_memory();
+    return {};
+  }
+  return *kept;
 }
 
-TokenTree Context::ident(std::string_view text, Span span) {
+TokenTree Context::ident(StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
   if (text.substr(0, 2) == "r#") {
@@ -96,7 +125,7 @@ constexpr auto kPunctText = [] {
   struct Table {
     char chars[128] = {};
   } table;
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) {
+  for (const char c : StringView("!#$%&'*+,-./:;<=>?@^|~")) {
     table.chars[static_cast<unsigned char>(c)] = c;
   }
   return table;
@@ -104,10 +133,10 @@ constexpr auto kPunctText = [] {
 
 }  // namespace
 
-std::string_view Context::punct_text(char c) {
+StringView Context::punct_text(char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code >= 128 || c == 0 || kPunctText.chars[code] != c) return {};
-  return std::string_view(&kPunctText.chars[code], 1);
+  return StringView(&kPunctText.chars[code], 1);
 }
 
 TokenTree Context::punct(char c, Spacing spacing, Span span) {
@@ -116,16 +145,15 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
   tree.flag = static_cast<uint8_t>(spacing);
   tree.punct = c;
   tree.text = punct_text(c);
-  if (tree.text.empty()) throw InternalError("not a punctuation character");
   tree.span = span;
   return tree;
 }
 
-TokenTree Context::string_literal(std::string_view value, Span span) {
+TokenTree Context::string_literal(StringView value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::String);
-  tree.text = intern(std::string(value));
+  tree.text = intern(String(value));
   tree.span = span;
   return tree;
 }
@@ -141,12 +169,12 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
-  tree.text = intern(std::string(begin, end));
+  tree.text = intern(String(begin, end));
   tree.span = span;
   return tree;
 }
 
-TokenTree Context::source_literal(std::string_view source_text, Span span) {
+TokenTree Context::source_literal(StringView source_text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::Source);
@@ -155,22 +183,26 @@ TokenTree Context::source_literal(std::string_view source_text, Span span) {
   return tree;
 }
 
+// The index of the new stream, or kNoHandle when memory ran out.
 uint32_t Context::store(TokenStream content) {
-  streams_.push_back(nullptr);  // first, so that a failing push cannot leak the stream
-  streams_.back() = new TokenStream(std::move(content));
+  if (!check(content)) return kNoHandle;
+  TokenStream* kept = make<TokenStream>(std::move(content));
+  if (!own(streams_, kept)) {
+    out_of_memory();
+    return kNoHandle;
+  }
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 
 WalkStack::WalkStack(WalkLevel bottom) { levels_.push_back(bottom); }
 WalkStack::~WalkStack() = default;
 bool WalkStack::empty() const { return levels_.empty(); }
+bool WalkStack::lost() const { return levels_.lost(); }
 WalkLevel& WalkStack::top() { return levels_.back(); }
 void WalkStack::push(WalkLevel level) { levels_.push_back(level); }
 void WalkStack::pop() { levels_.pop_back(); }
 
-void append(TokenStream& out, const TokenStream& trees) {
-  append(out, trees.data(), trees.data() + trees.size());
-}
+void append(TokenStream& out, const TokenStream& trees) { out.append(trees); }
 
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last) {
   out.append(first, last);

@@ -7,7 +7,6 @@
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/internal_error.h"
 #include "token/wire.h"
 #include "token/wire_codec.h"
 
@@ -94,7 +93,7 @@ class CoreSide {
   // The core's trees back on the host's side, as the shell decodes its output.
   HostResult send_back(const TokenStream& trees) {
     Vec<QuarnWireOut> records;
-    std::string pool;
+    String pool;
     encode_stream(ctx_, trees, records, pool);
     return host_.decode(records.data(), records.size(),
                         reinterpret_cast<const uint8_t*>(pool.data()), pool.size());
@@ -321,7 +320,7 @@ TEST(SeamTest, BrokenInputIsAnInternalError) {
   for (const BrokenInputCase& c : kBrokenInputs) {
     const QuarnLevel level{&c.token, 1, reinterpret_cast<const uint8_t*>("x"), 1};
     TokenStream out;
-    EXPECT_THROW(decode_level(level, out), InternalError) << c.name;
+    EXPECT_FALSE(decode_level(level, out).empty()) << c.name;
   }
 }
 
