@@ -220,6 +220,7 @@ Result<Pat> read_rest_or_range_to(Cursor& in) {
   if (dots == "...") return in.error(msg::kExpectedPattern);
   TokenStream tokens;
   in.take(dots.size(), tokens);
+  if (tokens.lost()) return in.out_of_memory();
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Rest, std::move(tokens));
     return Error::at(tokens.front().span, String::of_static(msg::kRangeWithNoEnd));

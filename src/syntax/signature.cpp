@@ -75,7 +75,9 @@ Result<FnParam> read_param(Cursor& in, ParamPlace place) {
   }
   Result<ParamKind> kind = read_param_body(in, place);
   if (!kind) return kind.take_error();
-  return FnParam{*kind, in.since(start)};
+  FnParam param{*kind, in.since(start)};
+  if (param.tokens.lost()) return in.out_of_memory();
+  return param;
 }
 
 // The parameters inside the parentheses, commas between them, a trailing one allowed.

@@ -15,7 +15,7 @@ void release(void* memory);
 // A T made on the core's heap, or null when there is no memory.
 template <typename T, typename... Args>
 T* make(Args&&... args) {
-  static_assert(alignof(T) <= alignof(max_align_t), "the heap aligns for scalars only");
+  static_assert(alignof(T) <= alignof(std::max_align_t), "the heap aligns for scalars only");
   void* memory = allocate(sizeof(T));
   if (memory == nullptr) return nullptr;
   return ::new (memory) T(static_cast<Args&&>(args)...);

@@ -12,8 +12,16 @@
 
 namespace quarn {
 
+class String;
+
+// A test's or a tool's own string: text with data() and size() that is no core type.
+template <typename Text>
+concept ForeignText =
+    TextWithData<Text> && !std::is_same_v<Text, String> && !std::is_same_v<Text, StringView>;
+
 class String {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): std's name, as StringView's
   static constexpr size_t npos = StringView::npos;
 
   String() = default;
@@ -31,12 +39,9 @@ class String {
     return borrowed;
   }
   // From a test's or a tool's own string; within the core a copy of a view is explicit.
-  template <typename Text>
-  requires(!std::is_convertible_v<const Text&, const char*> && !std::is_same_v<Text, StringView> &&
-           !std::is_same_v<Text, String> && std::is_convertible_v<const Text&, StringView>)
-      // NOLINTNEXTLINE(google-explicit-constructor): as std::string copies
-      String(const Text& text)
-      : String(StringView(text)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor): as std::string copies
+  template <ForeignText Text>
+  String(const Text& text) : String(StringView(text)) {}
   String(const String& other);
   String(String&& other) noexcept;
   String& operator=(const String& other);
@@ -45,9 +50,9 @@ class String {
   String& operator=(const char* text) { return *this = StringView(text); }
   ~String();
 
-  template <typename Text>
-  requires(!std::is_same_v<Text, StringView> && std::is_constructible_v<Text, const char*, size_t>)
   // NOLINTNEXTLINE(google-explicit-constructor): to a test's or a tool's own string
+  template <TextFromData Text>
+  requires(!std::is_same_v<Text, StringView>)  // that is view()
   operator Text() const {
     return Text(data_, size_);
   }
@@ -80,8 +85,9 @@ class String {
   String& append(const char* text) { return append(StringView(text)); }
   // As append(StringView); a lost `text` makes this one lost.
   String& append(const String& text) {
+    append(text.view());
     if (text.lost_) lost_ = true;
-    return append(text.view());
+    return *this;
   }
   String& append(size_t count, char c);
   String& assign(StringView text);
@@ -121,10 +127,9 @@ bool lost_text(const Text& text) {
 String operator+(StringView a, StringView b);
 // With a String on either side: lost when it was.
 template <typename A, typename B>
-requires((std::is_same_v<A, String> ||
-          std::is_same_v<B, String>)&&std::is_convertible_v<const A&, StringView>&&
-             std::is_convertible_v<const B&, StringView>) String
-operator+(const A& a, const B& b) {
+concept WithString = std::is_same_v<A, String> || std::is_same_v<B, String>;
+template <typename A, typename B>
+requires WithString<A, B> String operator+(const A& a, const B& b) {
   String out = StringView(a) + StringView(b);
   if (lost_text(a) || lost_text(b)) out.mark_lost();
   return out;

@@ -14,27 +14,35 @@ namespace quarn {
 class StringView;
 constexpr bool operator==(StringView a, StringView b);
 
+// Text held elsewhere that a view can point into: a String, a test's or a tool's string.
+template <typename Text>
+concept TextWithData = requires(const Text& text) {
+  requires std::is_convertible_v<decltype(text.data()), const char*>;
+  requires std::is_convertible_v<decltype(text.size()), size_t>;
+};
+
+// A string type of a test or a tool, made from a pointer and a size.
+template <typename Text>
+concept TextFromData = std::is_constructible_v<Text, const char*, size_t>;
+
 class StringView {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): std's name, so edits port by a rename
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   constexpr StringView() = default;
+  // GCC, Clang and MSVC all evaluate __builtin_strlen in constant expressions (MSVC's own
+  // char_traits relies on it).
   // NOLINTNEXTLINE(google-explicit-constructor): a literal reads as the text it is
   constexpr StringView(const char* text) : data_(text), size_(__builtin_strlen(text)) {}
   constexpr StringView(const char* data, size_t size) : data_(data), size_(size) {}
-  template <typename Text>
-  requires(
-      !std::is_same_v<Text, StringView> &&
-      std::is_convertible_v<decltype(static_cast<const Text*>(nullptr)->data()), const char*> &&
-      std::is_convertible_v<decltype(static_cast<const Text*>(nullptr)->size()), size_t>)
-      // NOLINTNEXTLINE(google-explicit-constructor): a String or a test's string is text too
-      constexpr StringView(const Text& text)
-      : data_(text.data()), size_(text.size()) {}
+  // NOLINTNEXTLINE(google-explicit-constructor): a String or a test's string is text too
+  template <TextWithData Text>
+  constexpr StringView(const Text& text) : data_(text.data()), size_(text.size()) {}
 
   // To a test's or a tool's own string types, which the core never names.
-  template <typename Text>
-  requires(!std::is_same_v<Text, StringView> && std::is_constructible_v<Text, const char*, size_t>)
   // NOLINTNEXTLINE(google-explicit-constructor): converts as std::string_view would
+  template <TextFromData Text>
   operator Text() const {
     return Text(data_, size_);
   }
@@ -48,8 +56,9 @@ class StringView {
   QUARN_INLINE constexpr char front() const { return data_[0]; }
   QUARN_INLINE constexpr char back() const { return data_[size_ - 1]; }
 
-  // From `pos` (at most size()), at most `count` bytes.
+  // From `pos`, at most `count` bytes; empty from a `pos` past the end (where std throws).
   constexpr StringView substr(size_t pos, size_t count = npos) const {
+    if (pos > size_) pos = size_;
     const size_t rest = size_ - pos;
     return StringView(data_ + pos, count < rest ? count : rest);
   }
@@ -107,10 +116,8 @@ constexpr bool operator==(StringView a, StringView b) {
 
 // Against a test's or a tool's own string: exact, so that neither side's conversion to the
 // other's view is needed and the comparison is not ambiguous.
-template <typename Text>
-requires(!std::is_convertible_v<const Text&, const char*> && !std::is_same_v<Text, StringView> &&
-         std::is_convertible_v<const Text&, StringView>) constexpr bool
-operator==(StringView a, const Text& b) {
+template <TextWithData Text>
+constexpr bool operator==(StringView a, const Text& b) {
   return a == StringView(b);
 }
 

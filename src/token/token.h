@@ -178,7 +178,7 @@ class Context {
   // Checks a container the core filled before it is used or handed on: a lost one means
   // the expansion is out of memory. Returns whether it is whole.
   template <typename Container>
-  bool check(const Container& filled) {
+  QUARN_INLINE bool check(const Container& filled) {
     if (filled.lost()) out_of_memory_ = true;
     return !filled.lost();
   }

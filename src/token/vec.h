@@ -42,7 +42,10 @@ class Vec {
   Vec() = default;
   Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
   Vec(const T* first, const T* last) { append(first, last); }
-  Vec(const Vec& other) : lost_(other.lost_) { append(other.begin(), other.end()); }
+  Vec(const Vec& other) {
+    append(other.begin(), other.end());
+    if (other.lost_) lost_ = true;
+  }
   Vec(Vec&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
@@ -57,9 +60,20 @@ class Vec {
     }
     return *this;
   }
+  // Written out rather than as a swap with a temporary: the statement cutter moves a Vec
+  // per statement, and unoptimized every swap is a call.
   Vec& operator=(Vec&& other) noexcept {
-    Vec moved(static_cast<Vec&&>(other));
-    swap(moved);
+    if (this == &other) return *this;
+    clear();
+    release(data_);
+    data_ = other.data_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    lost_ = other.lost_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+    other.lost_ = false;
     return *this;
   }
   ~Vec() {
@@ -202,8 +216,8 @@ class Vec {
 
   // Appends copies of `other`'s elements; a lost `other` makes this one lost.
   void append(const Vec& other) {
-    if (other.lost_) lost_ = true;
     append(other.begin(), other.end());
+    if (other.lost_) lost_ = true;
   }
 
   void swap(Vec& other) noexcept {

@@ -1,5 +1,6 @@
 // The core's own Vec and Optional: growth, copies and moves, for elements copied as bytes
-// and for elements that own memory (whose leaks and double frees the sanitizer lanes see).
+// and for elements that own memory (whose leaks and double frees the sanitizer lanes see),
+// and a Vec out of memory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,41 @@ TYPED_TEST(VecTest, AppendTruncateResizeAndRanges) {
   vec.pop_back();
   vec.clear();
   EXPECT_TRUE(vec.empty());
+}
+
+// A size no heap can give (its bytes overflow size_t), so the Vec fails to grow without
+// asking the heap.
+template <typename T>
+constexpr size_t kImpossibleSize = static_cast<size_t>(-1) / sizeof(T) + 1;
+
+TYPED_TEST(VecTest, OutOfMemoryKeepsWhatItHoldsAndSaysSo) {
+  Vec<TypeParam> vec{this->value(1), this->value(2)};
+  EXPECT_FALSE(vec.lost());
+  vec.reserve(kImpossibleSize<TypeParam>);
+  ASSERT_TRUE(vec.lost());
+  ASSERT_EQ(vec.size(), 2u);
+  EXPECT_EQ(vec[1], this->value(2));
+
+  // It grows no more, even when memory would be there again: pushes and resizes beyond its
+  // room are dropped.
+  for (int i = 0; i < 64; ++i) vec.push_back(this->value(3));
+  EXPECT_LT(vec.size(), 66u);
+  vec.resize(1000, this->value(4));
+  EXPECT_LT(vec.size(), 1000u);
+  EXPECT_EQ(vec[0], this->value(1));
+  EXPECT_TRUE(vec.lost());
+
+  // Copies, appends and moves carry the loss; a fresh Vec has none.
+  const Vec<TypeParam> copy = vec;
+  EXPECT_TRUE(copy.lost());
+  Vec<TypeParam> appended;
+  appended.append(copy);
+  EXPECT_TRUE(appended.lost());
+  Vec<TypeParam> moved = static_cast<Vec<TypeParam>&&>(appended);
+  EXPECT_TRUE(moved.lost());
+  EXPECT_FALSE(appended.lost());
+  moved = Vec<TypeParam>{this->value(6)};
+  EXPECT_FALSE(moved.lost());
 }
 
 TEST(VecTest, TreesCopyAsBytes) {

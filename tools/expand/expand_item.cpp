@@ -6,17 +6,13 @@
 #include <utility>
 
 #include "macros.h"
+#include "path_sep.h"
 
 namespace quarn::tool {
 namespace {
 
 constexpr std::string_view kPanicked = "custom attribute panicked";
 constexpr std::string_view kOutOfMemory = "quarn-macros ran out of memory";
-
-bool is_path_sep(const TokenStream& trees, size_t index) {
-  return trees[index].is_punct(':') && trees[index].spacing() == Spacing::Joint &&
-         trees[index + 1].is_punct(':');
-}
 
 // `::core::compile_error!{"message"}` starting at `index`: the message, if it is one.
 std::optional<std::string_view> compile_error_at(Context& ctx, const TokenStream& trees,
@@ -50,7 +46,7 @@ ItemExpansion expand_item(Context& ctx, const SpanTable& spans, EntryItem item) 
     // As the compiler's entry point words it.
     panic = "quarn-macros internal error: " + std::string(ctx.failure());
   } else if (expansion.panicked()) {
-    panic = std::move(expansion.panic);
+    panic = std::string(expansion.panic);
   } else {
     result.tokens = std::move(expansion.tokens);
   }
