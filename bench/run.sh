@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The compile-time benchmark of quarn-macros, in one command: builds what it needs and
-# prints every figure side by side (expansion against the floors, growth with a body, the
-# core alone, clean build time).
+# prints every figure side by side, stage by stage (expansion against the floors, growth with
+# a body, the core alone, clean build time; on request instructions inside the macro calls).
 #
 #   bench/run.sh                    measure the working tree
 #   bench/run.sh --commit REV       measure a commit (a snapshot from `git archive`), which
 #                                   the edits under way in the working tree cannot break
 #   bench/run.sh ... --runs 9       any option of the harness: --runs, --build-runs,
-#                                   --functions, --sizes, --parts, --no-check
+#                                   --functions, --sizes, --stages, --no-check
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)

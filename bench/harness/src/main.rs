@@ -1,5 +1,6 @@
 //! The compile-time benchmark of quarn-macros: what its attributes cost rustc's expansion
-//! against a hand-written expansion, an identity macro and a macro that reads every token,
+//! against a hand-written expansion, the floor (a Rust-only macro making the same output),
+//! an identity macro and a macro that reads every token,
 //! how that cost grows with a body, and what the crate costs to build.
 
 mod body;

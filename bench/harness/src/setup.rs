@@ -24,6 +24,8 @@ pub struct Macros {
     pub ours: Option<PathBuf>,
     pub identity: PathBuf,
     pub walk: PathBuf,
+    /// A Rust-only macro making our exact output with the least bridge traffic.
+    pub floor: PathBuf,
 }
 
 impl Setup {
@@ -66,7 +68,7 @@ impl Macros {
         let reference = cargo::build(
             &setup.bench.join("Cargo.toml"),
             &setup.target,
-            &["bench-identity", "bench-walk"],
+            &["bench-identity", "bench-walk", "bench-floor"],
         )?;
         let runtime = main.file("quarn", ".rlib")?;
         let deps = runtime
@@ -78,6 +80,7 @@ impl Macros {
             ours: None,
             identity: reference.file("bench_identity", ".so")?,
             walk: reference.file("bench_walk", ".so")?,
+            floor: reference.file("bench_floor", ".so")?,
         };
         let ours = main.file("quarn_macros", ".so")?;
         if macros.serves_entry_attributes(setup, &ours)? {
