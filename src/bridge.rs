@@ -63,8 +63,31 @@ struct Level {
 
 type Fetch = extern "C" fn(host: *mut c_void, handle: u32, flags: u32, out: *mut Level) -> i32;
 
-/// Fetch flag: idents may cross without their texts (`QUARN_FETCH_NO_NAMES`).
+/// Fetch flags: idents may cross without their texts (`QUARN_FETCH_NO_NAMES`); only the
+/// outline of a cut at the punct in the second byte may cross (`QUARN_FETCH_OUTLINE`).
 const FETCH_NO_NAMES: u32 = 1;
+const FETCH_OUTLINE: u32 = 2;
+
+/// What of a level crosses, by the fetch flags.
+#[derive(Clone, Copy)]
+enum Detail {
+    Full,
+    WithoutNames,
+    /// The punct the cut stops at, and invisible groups, and the ends of the runs between.
+    Outline(u8),
+}
+
+impl Detail {
+    fn of(flags: u32) -> Detail {
+        if flags & FETCH_OUTLINE != 0 {
+            Detail::Outline((flags >> 8) as u8)
+        } else if flags & FETCH_NO_NAMES != 0 {
+            Detail::WithoutNames
+        } else {
+            Detail::Full
+        }
+    }
+}
 
 #[repr(C)]
 struct Input {
@@ -140,30 +163,82 @@ impl Host {
         }
     }
 
-    /// Encodes the top level of `stream` and returns the level's index; without `names`,
-    /// idents cross without their texts.
-    fn encode(&mut self, stream: TokenStream, names: bool) -> usize {
+    /// Encodes the top level of `stream` as `detail` asks and returns the level's index.
+    fn encode(&mut self, stream: TokenStream, detail: Detail) -> usize {
         let trees = stream.into_iter();
         let count = trees.size_hint().0;
-        let mut level = EncodedLevel {
-            tokens: Vec::with_capacity(count),
-            text: String::new(),
-        };
         // Checked once for the level, so every handle below fits its span ids.
         assert!(
             self.trees.len() + count < (u32::MAX / 3) as usize,
             "{TOO_MANY}"
         );
         self.trees.reserve(count);
+        let mut level = EncodedLevel {
+            tokens: Vec::new(),
+            text: String::new(),
+        };
+        let texts = match detail {
+            Detail::Full => Texts::All,
+            Detail::WithoutNames => Texts::NoNames,
+            Detail::Outline(stop) => {
+                self.encode_outline(trees, char::from(stop), &mut level);
+                self.levels.push(level);
+                return self.levels.len() - 1;
+            }
+        };
+        level.tokens.reserve(count);
         for tree in trees {
             let handle = self.trees.len() as u32;
             level
                 .tokens
-                .push(encode_tree(&tree, handle, &mut level.text, names));
+                .push(encode_tree(&tree, handle, &mut level.text, texts));
             self.trees.push(tree);
         }
         self.levels.push(level);
         self.levels.len() - 1
+    }
+
+    /// The outline of a cut at punct `stop`: every tree is kept with its handle, but only the
+    /// stops (`stop` puncts and invisible groups) and the first and last tree of each run
+    /// between them cross, without texts.
+    fn encode_outline(
+        &mut self,
+        trees: proc_macro::token_stream::IntoIter,
+        stop: char,
+        level: &mut EncodedLevel,
+    ) {
+        // The run under way, and its last tree seen while that has not crossed.
+        let mut in_run = false;
+        let mut unsent = None;
+        for tree in trees {
+            let handle = self.trees.len() as u32;
+            let is_stop = match &tree {
+                TokenTree::Punct(punct) => punct.as_char() == stop,
+                TokenTree::Group(group) => group.delimiter() == Delimiter::None,
+                _ => false,
+            };
+            if in_run && !is_stop {
+                unsent = Some(handle);
+            } else {
+                if let Some(last) = unsent.take() {
+                    self.push_outline_tree(last, level);
+                }
+                let token = encode_tree(&tree, handle, &mut level.text, Texts::None);
+                level.tokens.push(token);
+                in_run = !is_stop;
+            }
+            self.trees.push(tree);
+        }
+        if let Some(last) = unsent {
+            self.push_outline_tree(last, level);
+        }
+    }
+
+    fn push_outline_tree(&self, handle: u32, level: &mut EncodedLevel) {
+        let tree = &self.trees[handle as usize];
+        level
+            .tokens
+            .push(encode_tree(tree, handle, &mut level.text, Texts::None));
     }
 
     fn level_view(&self, index: usize) -> Level {
@@ -177,9 +252,18 @@ impl Host {
     }
 }
 
+/// Which texts a level's records carry.
+#[derive(Clone, Copy, PartialEq, Eq)]
+enum Texts {
+    All,
+    /// Literals only.
+    NoNames,
+    None,
+}
+
 /// One tree's record. Texts are written straight into the level's pool (formatting into a
 /// `String` of their own would cost an allocation and a copy each); a punct has none.
-fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) -> WireToken {
+fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, texts: Texts) -> WireToken {
     let span = span_id(handle);
     let mut token = WireToken {
         kind: 0,
@@ -194,7 +278,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) ->
         close_span: 0,
     };
     match tree {
-        TokenTree::Ident(_) if !names => token.kind = IDENT,
+        TokenTree::Ident(_) if texts != Texts::All => token.kind = IDENT,
         TokenTree::Ident(ident) => {
             // Writing to a String cannot fail.
             let _ = write!(text, "{ident}");
@@ -212,6 +296,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) ->
             token.punct = if c < 128 { c as u8 } else { 0 };
             token.flag = u8::from(matches!(punct.spacing(), Spacing::Joint));
         }
+        TokenTree::Literal(_) if texts == Texts::None => token.kind = LITERAL,
         TokenTree::Literal(literal) => {
             let _ = write!(text, "{literal}");
             token.kind = LITERAL;
@@ -244,7 +329,7 @@ extern "C" fn fetch_group(host: *mut c_void, handle: u32, flags: u32, out: *mut 
             TokenTree::Group(group) => group.stream(),
             _ => return None,
         };
-        let index = host.encode(stream, flags & FETCH_NO_NAMES == 0);
+        let index = host.encode(stream, Detail::of(flags));
         Some(host.level_view(index))
     }));
     match fetched {
@@ -267,8 +352,8 @@ pub fn expand_function(which: Macro, input: TokenStream) -> TokenStream {
 
 fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut host = Host::new();
-    let args_level = host.encode(args, true);
-    let item_level = host.encode(item, true);
+    let args_level = host.encode(args, Detail::Full);
+    let item_level = host.encode(item, Detail::Full);
     let input = Input {
         macro_id: which as u32,
         args: host.level_view(args_level),

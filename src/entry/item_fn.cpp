@@ -97,17 +97,27 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
   const BraceSpans brace{body->open, body->close, body->span};
-  // Of the body's top level only puncts, groups and spans are read, and its trees go back by
-  // handle, so the host need not read out the names in it.
-  const TokenStream& body_trees = ctx.contents_without_names(*body);
-  syntax::Cursor inside(ctx, body_trees);
   syntax::take_unwrapped(in);
+  // When the body goes back whole, its statements serve only for the last one's spans, so
+  // the outline of the cut is read first; the whole top level (its names never: its trees
+  // go back by handle) only for a body that may open with an inner attribute, or whose
+  // statements are made anew.
+  const TokenStream* body_trees = &ctx.contents_outline(*body, ';');
+  if (!body_trees->empty() && body_trees->front().is_punct('#')) {
+    body_trees = &ctx.contents_without_names(*body);
+  }
+  syntax::Cursor inside(ctx, *body_trees);
   Result<Vec<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
   bool spliced = false;
   Vec<TokenStream> statements =
-      cut_statements(ctx, WalkLevel{&body_trees, inside.position()}, spliced);
+      cut_statements(ctx, WalkLevel{body_trees, inside.position()}, spliced);
   const bool verbatim = inner->empty() && !spliced;
+  if (!verbatim) {
+    // An outline has no inner attribute to skip: it would have opened with `#`.
+    const TokenStream& whole = ctx.contents_without_names(*body);
+    if (&whole != body_trees) statements = cut_statements(ctx, WalkLevel{&whole, 0}, spliced);
+  }
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
   return ItemFn{std::move(*outer),

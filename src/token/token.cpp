@@ -12,12 +12,6 @@ Context::~Context() {
   for (std::string* text : texts_) delete text;
 }
 
-namespace {
-
-constexpr uint32_t kWithoutNames = 0x80000000;
-
-}  // namespace
-
 char opening_char(Delimiter delimiter) {
   constexpr char kOpen[] = {'(', '{', '[', '\0'};
   return kOpen[static_cast<size_t>(delimiter)];
@@ -28,29 +22,33 @@ char closing_char(Delimiter delimiter) {
   return kClose[static_cast<size_t>(delimiter)];
 }
 
-const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
-
-const TokenStream& Context::contents_without_names(const TokenTree& group) {
-  return fetch(group, false);
+const TokenStream& Context::contents(const TokenTree& group) {
+  return fetch(group, LevelDetail{LevelDetail::Full});
 }
 
-// A level fetched without names is fetched again when a reader wants them.
-const TokenStream& Context::fetch(const TokenTree& group, bool names) {
+const TokenStream& Context::contents_without_names(const TokenTree& group) {
+  return fetch(group, LevelDetail{LevelDetail::WithoutNames});
+}
+
+const TokenStream& Context::contents_outline(const TokenTree& group, char stop) {
+  return fetch(group, LevelDetail{LevelDetail::Outline, stop});
+}
+
+// A level read with less detail than a reader wants is fetched again.
+const TokenStream& Context::fetch(const TokenTree& group, LevelDetail detail) {
   if (group.stream != kNoHandle) return *streams_[group.stream];
   if (group.handle == kNoHandle || source_ == nullptr) {
     throw InternalError("a group has no contents");
   }
-  if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);
-  const uint32_t entry = fetched_[group.handle];
-  if (entry != kNoHandle && (!names || (entry & kWithoutNames) == 0)) {
-    return *streams_[entry & ~kWithoutNames];
-  }
+  if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, Fetched{});
+  const Fetched known = fetched_[group.handle];
+  if (known.stream != kNoHandle && known.detail.serves(detail)) return *streams_[known.stream];
   TokenStream level;
-  if (!source_->fetch(group.handle, names, level)) {
+  if (!source_->fetch(group.handle, detail, level)) {
     throw InternalError("the host failed to read a group");
   }
   const uint32_t index = store(std::move(level));
-  fetched_[group.handle] = names ? index : index | kWithoutNames;
+  fetched_[group.handle] = Fetched{index, detail};
   return *streams_[index];
 }
 

@@ -118,12 +118,31 @@ class WalkStack {
   Vec<WalkLevel> levels_;
 };
 
-// Reads one host group's level into trees; `handle` is the host's. Without `names`, idents
-// may come with empty texts. Returns false when the host failed, which the core reports as
-// an internal error.
+// What a reader needs of a host group's level, the least first.
+struct LevelDetail {
+  enum Kind : uint8_t {
+    // The outline of a cut at punct `stop`: every `stop` punct, every invisible group, and
+    // of each run of other trees between them only its first and its last tree; texts may
+    // be empty. For readers that look only at those trees' kinds and spans.
+    Outline,
+    WithoutNames,  // every tree; idents may have empty texts
+    Full,
+  };
+  Kind kind = Full;
+  char stop = 0;  // an outline's punct
+
+  // Whether a level read with this detail serves a reader that needs `wanted`.
+  bool serves(LevelDetail wanted) const {
+    return kind > wanted.kind || (kind == wanted.kind && stop == wanted.stop);
+  }
+};
+
+// Reads one host group's level into trees; `handle` is the host's. The host may send more
+// than `detail` asks for. Returns false when the host failed, which the core reports as an
+// internal error.
 class GroupSource {
  public:
-  virtual bool fetch(uint32_t handle, bool names, TokenStream& out) = 0;
+  virtual bool fetch(uint32_t handle, LevelDetail detail, TokenStream& out) = 0;
 
  protected:
   ~GroupSource() = default;
@@ -146,6 +165,10 @@ class Context {
   // host reading them out: for readers that look only at puncts, groups and spans, and
   // whose trees go back by handle.
   const TokenStream& contents_without_names(const TokenTree& group);
+  // Less again: of a host group, the outline of a cut at punct `stop` (see LevelDetail), for
+  // a reader that wants only the spans where the pieces of the cut start and end and prints
+  // the level back by handle. A made group's contents are whole.
+  const TokenStream& contents_outline(const TokenTree& group, char stop);
 
   // A new group over `content`, every span set to `span`.
   TokenTree make_group(Delimiter delimiter, TokenStream content, Span span);
@@ -165,14 +188,19 @@ class Context {
   static TokenTree source_literal(std::string_view source_text, Span span);
 
  private:
+  // A host level read, and how much of it.
+  struct Fetched {
+    uint32_t stream = kNoHandle;  // index into streams_; kNoHandle: not read yet
+    LevelDetail detail;
+  };
+
   uint32_t store(TokenStream content);
-  const TokenStream& fetch(const TokenTree& group, bool names);
+  const TokenStream& fetch(const TokenTree& group, LevelDetail detail);
 
   GroupSource* source_;
   Vec<TokenStream*> streams_;
   Vec<std::string*> texts_;
-  // Host group handle -> index into streams_, with kWithoutNames when fetched so.
-  Vec<uint32_t> fetched_;
+  Vec<Fetched> fetched_;  // by host group handle
 };
 
 // Appends `::` as two puncts, the first joint, both at `span`.

@@ -108,9 +108,19 @@ void decode_level(const QuarnLevel& level, TokenStream& out) {
   }
 }
 
-bool HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
+bool HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& out) {
   QuarnLevel level{};
-  const uint32_t flags = names ? 0 : QUARN_FETCH_NO_NAMES;
+  uint32_t flags = 0;
+  switch (detail.kind) {
+    case LevelDetail::Outline:
+      flags = QUARN_FETCH_OUTLINE_AT(detail.stop) | QUARN_FETCH_NO_NAMES;
+      break;
+    case LevelDetail::WithoutNames:
+      flags = QUARN_FETCH_NO_NAMES;
+      break;
+    case LevelDetail::Full:
+      break;
+  }
   if (fetch_(host_, handle, flags, &level) != 0) return false;
   decode_level(level, out);
   return true;

@@ -17,7 +17,7 @@ void decode_level(const QuarnLevel& level, TokenStream& out);
 class HostGroupSource final : public GroupSource {
  public:
   HostGroupSource(void* host, QuarnFetch fetch) : host_(host), fetch_(fetch) {}
-  bool fetch(uint32_t handle, bool names, TokenStream& out) override;
+  bool fetch(uint32_t handle, LevelDetail detail, TokenStream& out) override;
 
  private:
   void* host_;
