@@ -6,34 +6,11 @@
 #include "token/internal_error.h"
 
 namespace quarn {
-namespace {
 
-bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
-
-// Every expansion writes its templates anew, so the words are scanned by pointer: the
-// unoptimized core would call out for each character of a string_view.
-Quote& Quote::text(std::string_view words) {
-  const char* at = words.data();
-  const char* const end = at + words.size();
-  while (at != end) {
-    if (*at == ' ') {
-      ++at;
-      continue;
-    }
-    const char* word_end = at;
-    while (word_end != end && *word_end != ' ') ++word_end;
-    if (starts_ident(*at)) {
-      trees_.push_back(
-          Context::ident(std::string_view(at, static_cast<size_t>(word_end - at)), span_));
-    } else {
-      for (const char* c = at; c != word_end; ++c) {
-        const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
-        trees_.push_back(Context::punct(*c, spacing, span_));
-      }
-    }
-    at = word_end;
+Quote& Quote::text(const Template& words) {
+  for (const TokenTree& word : words) {
+    trees_.push_back(word);
+    trees_.back().span = span_;
   }
   return *this;
 }

@@ -5,10 +5,38 @@
 #include <cstdint>
 #include <string_view>
 
+#include "token/internal_error.h"
 #include "token/token.h"
 #include "token/vec.h"
 
 namespace quarn {
+
+// A template's tokens, lexed from its words: a template written as a constexpr variable is
+// lexed when the core is compiled, so an expansion only copies its trees, and a template
+// that breaks the rules below does not compile.
+//
+// Words are separated by spaces. A word starting with a letter or `_` is an identifier
+// (`r#` makes it raw); any other word is punctuation, one token per character, joint but the
+// last (`::` is two puncts, the first joint). Delimiters are written with Quote::open().
+class Template {
+ public:
+  static constexpr size_t kCapacity = 16;
+
+  // Implicit, so that a Quote takes a word list where it takes a template. Throws
+  // InternalError on a word that is neither, or on more than kCapacity tokens.
+  constexpr Template(std::string_view words);  // NOLINT(google-explicit-constructor)
+  constexpr Template(const char* words)        // NOLINT(google-explicit-constructor)
+      : Template(std::string_view(words)) {}
+
+  const TokenTree* begin() const { return trees_; }
+  const TokenTree* end() const { return trees_ + size_; }
+
+ private:
+  constexpr void push(TokenTree tree);
+
+  TokenTree trees_[kCapacity] = {};
+  size_t size_ = 0;
+};
 
 class Quote {
  public:
@@ -20,10 +48,8 @@ class Quote {
     return *this;
   }
 
-  // Static template text: words separated by spaces. A word starting with a letter or `_`
-  // is an identifier; any other word is punctuation, one token per character, joint but
-  // the last (`::` is two puncts, the first joint). Delimiters are written with open().
-  Quote& text(std::string_view words);
+  // The template's trees at the current span. Its texts are views: static words only.
+  Quote& text(const Template& words);
   Quote& tree(const TokenTree& tree);
   Quote& stream(const TokenStream& trees);
 
@@ -42,5 +68,44 @@ class Quote {
   TokenStream trees_;
   Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
 };
+
+constexpr Template::Template(std::string_view words) {
+  auto starts_ident = [](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  size_t at = 0;
+  while (at < words.size()) {
+    if (words[at] == ' ') {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < words.size() && words[end] != ' ') ++end;
+    const std::string_view word = words.substr(at, end - at);
+    at = end;
+    TokenTree tree;
+    if (starts_ident(word[0])) {
+      const bool raw = word.size() > 2 && word[0] == 'r' && word[1] == '#';
+      tree.kind = TokenKind::Ident;
+      tree.flag = raw ? 1 : 0;
+      tree.text = raw ? word.substr(2) : word;
+      push(tree);
+      continue;
+    }
+    for (size_t i = 0; i < word.size(); ++i) {
+      tree.kind = TokenKind::Punct;
+      tree.flag = static_cast<uint8_t>(i + 1 < word.size() ? Spacing::Joint : Spacing::Alone);
+      tree.punct = word[i];
+      tree.text = Context::punct_text(word[i]);
+      if (tree.text.empty()) throw InternalError("a template word is neither ident nor punct");
+      push(tree);
+    }
+  }
+}
+
+constexpr void Template::push(TokenTree tree) {
+  if (size_ == kCapacity) throw InternalError("a template has too many tokens");
+  trees_[size_++] = tree;
+}
 
 }  // namespace quarn

@@ -86,28 +86,6 @@ TokenTree Context::ident(std::string_view text, Span span) {
   return tree;
 }
 
-namespace {
-
-// Each punctuation character at its own code, 0 elsewhere: a punct's text is a view of its
-// entry, found without a search.
-constexpr auto kPunctText = [] {
-  struct Table {
-    char chars[128] = {};
-  } table;
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) {
-    table.chars[static_cast<unsigned char>(c)] = c;
-  }
-  return table;
-}();
-
-}  // namespace
-
-std::string_view Context::punct_text(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (code >= 128 || c == 0 || kPunctText.chars[code] != c) return {};
-  return std::string_view(&kPunctText.chars[code], 1);
-}
-
 TokenTree Context::punct(char c, Spacing spacing, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Punct;

@@ -182,7 +182,7 @@ class Context {
   static TokenTree ident(std::string_view text, Span span);
   static TokenTree punct(char c, Spacing spacing, Span span);
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
-  static std::string_view punct_text(char c);
+  static constexpr std::string_view punct_text(char c);
   TokenTree string_literal(std::string_view value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
   static TokenTree source_literal(std::string_view source_text, Span span);
@@ -202,6 +202,30 @@ class Context {
   Vec<std::string*> texts_;
   Vec<Fetched> fetched_;  // by host group handle
 };
+
+namespace detail {
+
+// Each punctuation character at its own code, 0 elsewhere: a punct's text is a view of its
+// entry, found without a search.
+struct PunctTable {
+  char chars[128] = {};
+};
+
+inline constexpr PunctTable kPunctText = [] {
+  PunctTable table;
+  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) {
+    table.chars[static_cast<unsigned char>(c)] = c;
+  }
+  return table;
+}();
+
+}  // namespace detail
+
+constexpr std::string_view Context::punct_text(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 128 || c == 0 || detail::kPunctText.chars[code] != c) return {};
+  return std::string_view(&detail::kPunctText.chars[code], 1);
+}
 
 // Appends `::` as two puncts, the first joint, both at `span`.
 void push_path_sep(TokenStream& out, Span span);
