@@ -1,97 +1,181 @@
 //! Compiles the C++ core (every `.cpp` under `src/`) into a static library linked into the
-//! proc-macro. The sources are grouped into a few unity translation units compiled side by
-//! side: each unit parses the standard headers once, and few units keep that price paid few
-//! times while the cores cargo lends still share the work. The units are balanced by each
-//! source's measured compile time, read from `src/compile_costs.txt`
-//! (`scripts/compile-costs.sh` writes it).
+//! proc-macro, through the `cc` crate: the compiler, its flags, the archiver and the C++
+//! library follow the conventions of the user's set-up (`CXX_<target>`, `HOST_CXX`, `CXX`
+//! and wrapper forms such as `ccache g++`, `CXXFLAGS`, MSVC discovery, `CXXSTDLIB`).
+//!
+//! The sources are grouped into a few unity translation units compiled side by side: each
+//! unit parses the standard headers once, and few units keep that price paid few times
+//! while the cores cargo lends still share the work. The units are balanced by each source's
+//! measured compile time, read from `src/compile_costs.txt` (`scripts/compile-costs.sh`
+//! writes it).
 //!
 //! Every user of the crate compiles this script, unoptimized, in every clean build, so it is
-//! kept lean: no crate dependencies, child processes rather than threads, and few generic std
-//! APIs, since rustc generates code here for each of their instantiations. Paths are plain
-//! `String`s, std calls take `&str`, and the loops are written out.
+//! kept lean: few generic std APIs, since rustc generates code here for each of their
+//! instantiations. Paths are plain `String`s, std calls take `&str`, and the loops are
+//! written out.
 
 use std::env;
 use std::fs;
 use std::io;
-use std::process::{Child, Command};
+use std::thread;
 
 /// Each unit parses the standard headers again (about half a second of CPU); past this many
 /// units the costliest sources alone set the build's time, and more units only burn CPU.
 const MAX_UNITS: usize = 12;
 
-/// `-O0` builds fastest (`-O2` took three times as long, `-Og` as long in units but longer
-/// as one), and the core's speed matters little next to the compiler's bridge. Its larger
-/// frames still fit: the readers at their depth limit take about 3 MiB of stack, within the
-/// half of rustc's 8 MiB main thread the core allows itself. `-pipe` lets the assembler work
-/// while the compiler still writes; `-fno-rtti`, `-fno-plt` and the like were measured too,
-/// and none moved the compiler's work by a tenth of a percent.
-const FLAGS: [&str; 7] = [
-    "-std=c++20",
-    "-fPIC",
-    "-O0",
-    "-DNDEBUG",
-    "-fvisibility=hidden",
-    "-pipe",
-    "-c",
-];
-
 /// The cost of a source the table does not list yet, in the table's unit (milliseconds).
 const DEFAULT_COST: usize = 60;
+
+/// The optimisation level of the core when cargo asks for any (`OPT_LEVEL` 1, 2, 3, `s` or
+/// `z`: a build-override or an optimised profile).
+const OPTIMISED: &str = "2";
 
 fn main() {
     let src = env::var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR") + "/src";
     let out = env::var("OUT_DIR").expect("OUT_DIR");
     println!("cargo:rerun-if-changed=src");
-    for name in &["CXX", "CXXFLAGS", "AR", "QUARN_UNITS"] {
-        println!("cargo:rerun-if-env-changed={name}");
-    }
+    println!("cargo:rerun-if-env-changed=QUARN_UNITS");
 
     let sources = find_sources(&src);
-    let table = src.clone() + "/compile_costs.txt";
-    let costs = fs::read_to_string(&table).unwrap_or_default();
+    let costs = fs::read_to_string(src.clone() + "/compile_costs.txt").unwrap_or_default();
     let jobs = number("NUM_JOBS").unwrap_or(1).max(1);
     let count = number("QUARN_UNITS")
         .unwrap_or(jobs.min(MAX_UNITS))
         .clamp(1, sources.len().max(1));
-    let units = plan_units(&sources, &costs, count);
-
-    let cxx = var("CXX", "c++");
-    let extra = var("CXXFLAGS", "");
-    let mut compiling = Vec::new();
-    let mut objects = Vec::new();
-    for (i, text) in units.iter().enumerate() {
+    let mut units = Vec::new();
+    for (i, text) in plan_units(&sources, &costs, count).iter().enumerate() {
         let unit = format!("{out}/quarn_core_{i}.cpp");
-        let object = format!("{out}/quarn_core_{i}.o");
         write_if_changed(&unit, text);
-        let mut command = Command::new(cxx.as_str());
-        for &flag in &FLAGS {
-            command.arg(flag);
-        }
-        command.arg("-I").arg(src.as_str());
-        for flag in extra.split_whitespace() {
-            command.arg(flag);
-        }
-        command.arg(unit.as_str()).arg("-o").arg(object.as_str());
-        compiling.push(spawned(command.spawn(), &cxx));
-        objects.push(object);
+        units.push(unit);
     }
-    // Every compiler is waited for before a failure is reported, so none outlives the build.
-    let mut failure = None;
-    for mut child in compiling {
-        match child.wait() {
-            Ok(status) if !status.success() => failure = Some(status),
-            Ok(_) => {}
-            Err(e) => fail("waiting for the C++ compiler", &e),
-        }
-    }
-    if let Some(status) = failure {
-        panic!("compiling the C++ core with `{cxx}` failed ({status}); see the errors above");
-    }
-    archive(&out, &objects);
 
-    println!("cargo:rustc-link-search=native={out}");
-    println!("cargo:rustc-link-lib=static=quarn_core");
-    println!("cargo:rustc-link-lib=dylib=stdc++");
+    let build = configure(&src);
+    require_cxx20(&build, &out);
+    compile(&build, &units);
+}
+
+/// The `cc` configuration every unit is compiled with.
+fn configure(src: &str) -> cc::Build {
+    let mut build = cc::Build::new();
+    build
+        .cpp(true)
+        .std("c++20")
+        .include(src)
+        .define("NDEBUG", None)
+        .opt_level_str(optimisation())
+        // A user can do nothing about a warning in the core; its own build makes them errors.
+        .warnings(false);
+    // The core still uses the C++ runtime library, so `cc` links the one the target's
+    // compiler uses (`CXXSTDLIB` overrides); once it needs none, `cpp_link_stdlib(None)`
+    // goes here.
+    let compiler = build.get_compiler();
+    core_flags(&mut build, &compiler);
+    build
+}
+
+/// `-O0` in the default dev profile: it builds fastest, and most builds never expand enough
+/// for the core's speed to matter. Any optimisation cargo asks for gets the core at
+/// `OPTIMISED`.
+fn optimisation() -> &'static str {
+    match var("OPT_LEVEL", "0").as_str() {
+        "0" => "0",
+        _ => OPTIMISED,
+    }
+}
+
+/// The flags of the core for each compiler family, after `cc`'s own (the target, `-fPIC`,
+/// optimisation, debug info) and before the user's `CXXFLAGS`.
+fn core_flags(build: &mut cc::Build, compiler: &cc::Tool) {
+    if compiler.is_like_msvc() {
+        // The sources are UTF-8 whatever the machine's code page, and `__cplusplus` tells
+        // the truth.
+        build.flag("-utf-8").flag("-Zc:__cplusplus");
+    } else {
+        // `-pipe` lets the assembler work while the compiler still writes.
+        build.flag("-fvisibility=hidden").flag("-pipe");
+    }
+}
+
+/// Stops the build with one line, before any unit compiles, when the compiler does not run
+/// or does not speak C++20 with the flags it gets (the user's `CXXFLAGS` included).
+/// GCC 10 and Clang 10 report their C++20 mode as 2017 drafts, and MSVC keeps
+/// `__cplusplus` at 199711 without `/Zc:__cplusplus`, so anything past C++17 in either
+/// macro passes.
+fn require_cxx20(build: &cc::Build, out: &str) {
+    let probe = out.to_owned() + "/quarn_cxx20_probe.cpp";
+    write_if_changed(&probe, "quarn_cxx_version __cplusplus _MSVC_LANG\n");
+    let compiler = describe(&build.get_compiler());
+    let expanded = match build.clone().file(&probe).try_expand() {
+        Ok(expanded) => expanded,
+        Err(e) => panic!(
+            "quarn-macros needs a C++20 compiler to build its core, and running `{compiler}` \
+             failed: {e}. Install g++ or clang++ (MSVC on Windows), or set CXX to a C++20 \
+             compiler."
+        ),
+    };
+    let version = language_version(&String::from_utf8_lossy(&expanded));
+    if version <= 201703 {
+        panic!(
+            "quarn-macros needs a C++20 compiler: `{compiler}` compiles C++ {version} \
+             (GCC 10, Clang 10 and MSVC 19.29 are the oldest that will do; check CXXFLAGS for \
+             a -std flag)"
+        );
+    }
+}
+
+/// The newest language version the probe's line shows, 0 if none.
+fn language_version(expanded: &str) -> u64 {
+    let mut newest = 0;
+    for line in expanded.lines() {
+        if let Some(values) = line.trim().strip_prefix("quarn_cxx_version") {
+            for value in values.split_whitespace() {
+                if let Ok(version) = value.trim_end_matches('L').parse::<u64>() {
+                    newest = newest.max(version);
+                }
+            }
+        }
+    }
+    newest
+}
+
+/// The compiler as the user named it: the wrapper and its arguments too.
+fn describe(compiler: &cc::Tool) -> String {
+    let named = compiler.cc_env();
+    if named.is_empty() {
+        compiler.path().display().to_string()
+    } else {
+        named.to_string_lossy().into_owned()
+    }
+}
+
+/// Compiles every unit at once, one thread waiting on each compiler, then archives the
+/// objects and tells cargo to link them (and the C++ library `cc` chose).
+fn compile(build: &cc::Build, units: &[String]) {
+    let compiled: Vec<Result<Vec<std::path::PathBuf>, cc::Error>> = thread::scope(|scope| {
+        let mut running = Vec::new();
+        for unit in units {
+            let mut one = build.clone();
+            one.file(unit);
+            running.push(scope.spawn(move || one.try_compile_intermediates()));
+        }
+        let mut results = Vec::new();
+        for thread in running {
+            results.push(thread.join().expect("a compiler thread panicked"));
+        }
+        results
+    });
+    let mut objects = Vec::new();
+    for result in compiled {
+        match result {
+            Ok(mut unit_objects) => objects.append(&mut unit_objects),
+            Err(e) => panic!("compiling the C++ core failed; see the errors above: {e}"),
+        }
+    }
+    let library = match build.try_create_archive("quarn_core", &objects) {
+        Ok(library) => library,
+        Err(e) => panic!("archiving the C++ core failed: {e}"),
+    };
+    cc::emit_link_directives(build, &library);
 }
 
 /// The variable's value, or `default` when it is unset or not Unicode.
@@ -187,32 +271,6 @@ fn write_if_changed(path: &str, text: &str) {
         if let Err(e) = fs::write(path, text) {
             fail(path, &e);
         }
-    }
-}
-
-fn spawned(child: io::Result<Child>, cxx: &str) -> Child {
-    match child {
-        Ok(child) => child,
-        Err(e) => panic!(
-            "quarn-macros needs a C++20 compiler to build its core, and running `{cxx}` \
-             failed: {e}. Install g++ or clang++, or set CXX to your compiler."
-        ),
-    }
-}
-
-fn archive(out: &str, objects: &[String]) {
-    let library = format!("{out}/libquarn_core.a");
-    let _ = fs::remove_file(&library);
-    let ar = var("AR", "ar");
-    let mut command = Command::new(ar.as_str());
-    command.arg("crs").arg(library.as_str());
-    for object in objects {
-        command.arg(object.as_str());
-    }
-    match command.status() {
-        Ok(status) if status.success() => {}
-        Ok(status) => panic!("archiving the C++ core with `{ar}` failed ({status})"),
-        Err(e) => panic!("running the archiver `{ar}` failed: {e}; set AR to one"),
     }
 }
 
