@@ -172,7 +172,6 @@ impl Host {
             self.trees.len() + count < (u32::MAX / 3) as usize,
             "{TOO_MANY}"
         );
-        self.trees.reserve(count);
         let mut level = EncodedLevel {
             tokens: Vec::new(),
             text: String::new(),
@@ -187,6 +186,7 @@ impl Host {
             }
         };
         level.tokens.reserve(count);
+        self.trees.reserve(count);
         for tree in trees {
             let handle = self.trees.len() as u32;
             level
@@ -198,47 +198,45 @@ impl Host {
         self.levels.len() - 1
     }
 
-    /// The outline of a cut at punct `stop`: every tree is kept with its handle, but only the
-    /// stops (`stop` puncts and invisible groups) and the first and last tree of each run
-    /// between them cross, without texts.
+    /// The outline of a cut at punct `stop`: only the stops (`stop` puncts and invisible
+    /// groups) and the first and last tree of each run between them cross, without texts;
+    /// only they are kept, as no other tree of the level can be named.
     fn encode_outline(
         &mut self,
         trees: proc_macro::token_stream::IntoIter,
         stop: char,
         level: &mut EncodedLevel,
     ) {
-        // The run under way, and its last tree seen while that has not crossed.
+        // Within a run, the last tree seen, which crosses if the run ends after it.
         let mut in_run = false;
-        let mut unsent = None;
+        let mut last_seen = None;
         for tree in trees {
-            let handle = self.trees.len() as u32;
             let is_stop = match &tree {
                 TokenTree::Punct(punct) => punct.as_char() == stop,
                 TokenTree::Group(group) => group.delimiter() == Delimiter::None,
                 _ => false,
             };
             if in_run && !is_stop {
-                unsent = Some(handle);
-            } else {
-                if let Some(last) = unsent.take() {
-                    self.push_outline_tree(last, level);
-                }
-                let token = encode_tree(&tree, handle, &mut level.text, Texts::None);
-                level.tokens.push(token);
-                in_run = !is_stop;
+                last_seen = Some(tree);
+                continue;
             }
-            self.trees.push(tree);
+            if let Some(last) = last_seen.take() {
+                self.cross_without_text(last, level);
+            }
+            in_run = !is_stop;
+            self.cross_without_text(tree, level);
         }
-        if let Some(last) = unsent {
-            self.push_outline_tree(last, level);
+        if let Some(last) = last_seen {
+            self.cross_without_text(last, level);
         }
     }
 
-    fn push_outline_tree(&self, handle: u32, level: &mut EncodedLevel) {
-        let tree = &self.trees[handle as usize];
+    fn cross_without_text(&mut self, tree: TokenTree, level: &mut EncodedLevel) {
+        let handle = self.trees.len() as u32;
         level
             .tokens
-            .push(encode_tree(tree, handle, &mut level.text, Texts::None));
+            .push(encode_tree(&tree, handle, &mut level.text, Texts::None));
+        self.trees.push(tree);
     }
 
     fn level_view(&self, index: usize) -> Level {
@@ -414,24 +412,29 @@ fn panic_message(text: &[u8]) -> String {
 
 impl Host {
     /// Builds the output stream from pre-order records with an explicit stack, so no
-    /// nesting depth can overflow the stack.
+    /// nesting depth can overflow the stack. A group's trees are gathered in a vector as
+    /// large as its open record says (never more than the records left could fill).
     fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, &'static str> {
-        let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> =
-            vec![(Delimiter::None, Span::call_site(), Vec::new())];
+        // The groups open around the one being filled, each with the trees before it.
+        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
+        let mut trees: Vec<TokenTree> = Vec::new();
         // A span is looked up only where a tree takes it: a close record has none, and an
         // input tree that keeps its own span goes back as it is.
-        for record in records {
+        for (index, record) in records.iter().enumerate() {
             let tree = match record.kind {
                 OUT_GROUP_OPEN => {
-                    stack.push((delimiter(record.flag)?, self.span(record.span)?, Vec::new()));
+                    let span = self.span(record.span)?;
+                    let room = (record.text_len as usize).min(records.len() - index);
+                    let outer = std::mem::replace(&mut trees, Vec::with_capacity(room));
+                    open.push((delimiter(record.flag)?, span, outer));
                     continue;
                 }
                 OUT_GROUP_CLOSE => {
-                    let (delimiter, span, trees) = stack
-                        .pop()
-                        .filter(|_| !stack.is_empty())
-                        .ok_or(UNBALANCED)?;
-                    let mut group = Group::new(delimiter, trees.into_iter().collect());
+                    let Some((delimiter, span, outer)) = open.pop() else {
+                        return Err(UNBALANCED);
+                    };
+                    let inner = std::mem::replace(&mut trees, outer);
+                    let mut group = Group::new(delimiter, inner.into_iter().collect());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
@@ -451,15 +454,12 @@ impl Host {
                     self.span(record.span)?,
                 )?,
             };
-            match stack.last_mut() {
-                Some((_, _, trees)) => trees.push(tree),
-                None => return Err(UNBALANCED),
-            }
+            trees.push(tree);
         }
-        match stack.pop() {
-            Some((_, _, trees)) if stack.is_empty() => Ok(trees.into_iter().collect()),
-            _ => Err(UNBALANCED),
+        if !open.is_empty() {
+            return Err(UNBALANCED);
         }
+        Ok(trees.into_iter().collect())
     }
 
     /// The input tree a record names, with the record's span if that is not its own.

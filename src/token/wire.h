@@ -88,7 +88,8 @@ enum QuarnOutKind {
   QUARN_OUT_USIZE = 4,           // text: decimal digits
   QUARN_OUT_LITERAL_SOURCE = 5,  // text: literal source text
   QUARN_OUT_GROUP_HOST = 6,      // handle: the input group, contents unchanged
-  QUARN_OUT_GROUP_OPEN = 7,      // flag: delimiter; the trees up to the matching close
+  QUARN_OUT_GROUP_OPEN = 7,      // flag: delimiter, text_len: how many trees it holds; the
+                                 // trees up to the matching close
   QUARN_OUT_GROUP_CLOSE = 8,
 };
 

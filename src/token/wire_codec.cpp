@@ -143,8 +143,11 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
     } else if (tree.stream == kNoHandle) {
       records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree.span, 0, 0, tree.handle});
     } else {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, 0, tree.span, 0, 0, 0});
-      stack.push(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
+      const TokenStream& inside = ctx.contents(tree);
+      const auto count = static_cast<uint32_t>(inside.size());
+      records.push_back(
+          QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, 0, tree.span, 0, count, 0});
+      stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
     }
   }
 }
