@@ -8,10 +8,9 @@
 namespace quarn {
 
 Quote& Quote::text(const Template& words) {
-  for (const TokenTree& word : words) {
-    trees_.push_back(word);
-    trees_.back().span = span_;
-  }
+  const size_t first = trees_.size();
+  trees_.append(words.begin(), words.end());
+  for (size_t i = first; i < trees_.size(); ++i) trees_[i].span = span_;
   return *this;
 }
 
