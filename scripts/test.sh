@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity translation
-# unit (and its compile-cost table listing every source), clippy, the cargo workspace's
+# unit (and its compile-cost table listing every source), no core layer including the seam's
+# headers, clippy, the cargo workspace's
 # tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build,
 # the examples, the compile-fail fixtures, the golden expansions, the C++ unit tests
 # (also under valgrind) and that the benchmarks build; and the robustness lane: the unit and robustness tests under ASan
@@ -72,6 +73,7 @@ lint_lane() {
   step "rustfmt" cargo fmt --all --check
   step "clang-format" clang_format_check
   step "core as one unit" scripts/check-unity.sh
+  step "seam includes" scripts/check-seam-includes.sh
 }
 
 cargo_lane() {

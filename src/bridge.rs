@@ -1,5 +1,5 @@
 //! The seam to the C++ core: token streams cross one group level at a time as plain
-//! records (see `src/token/wire.h`, which this file mirrors). A group's contents cross only
+//! records (see `src/wire.h`, which this file mirrors). A group's contents cross only
 //! when the core asks for them, and the core's output names the input trees it keeps by
 //! handle, so what the core does not read never crosses in either direction.
 

@@ -11,7 +11,8 @@
 #include "token/error.h"
 #include "token/internal_error.h"
 #include "token/vec.h"
-#include "token/wire_codec.h"
+#include "wire.h"
+#include "wire_codec.h"
 
 struct QuarnResult {
   quarn::Vec<QuarnWireOut> records;
@@ -39,6 +40,17 @@ void set_panic(QuarnResult& result, std::string_view message) {
   result.panicked = true;
 }
 
+// The seam numbers the macros as the core does.
+static_assert(static_cast<uint32_t>(Macro::Main) == QUARN_MAIN);
+static_assert(static_cast<uint32_t>(Macro::MainRt) == QUARN_MAIN_RT);
+static_assert(static_cast<uint32_t>(Macro::Test) == QUARN_TEST);
+static_assert(static_cast<uint32_t>(Macro::TestRt) == QUARN_TEST_RT);
+static_assert(static_cast<uint32_t>(Macro::MainFail) == QUARN_MAIN_FAIL);
+static_assert(static_cast<uint32_t>(Macro::TestFail) == QUARN_TEST_FAIL);
+static_assert(static_cast<uint32_t>(Macro::SelectDeclareOutputEnum) ==
+              QUARN_SELECT_DECLARE_OUTPUT_ENUM);
+static_assert(static_cast<uint32_t>(Macro::SelectCleanPattern) == QUARN_SELECT_CLEAN_PATTERN);
+
 void run(const QuarnInput& input, QuarnResult& result) {
   HostGroupSource source(input.host, input.fetch);
   Context ctx(&source);
@@ -47,30 +59,30 @@ void run(const QuarnInput& input, QuarnResult& result) {
   decode_level(input.args, args);
   decode_level(input.item, item);
   if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) throw InternalError("unknown macro");
-  Expansion expansion = expand(ctx, static_cast<QuarnMacro>(input.macro_id), args, std::move(item));
+  Expansion expansion = expand(ctx, static_cast<Macro>(input.macro_id), args, std::move(item));
   if (expansion.panicked()) return set_panic(result, expansion.panic);
   encode_stream(ctx, expansion.tokens, result.records, result.text);
 }
 
 }  // namespace
 
-Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input) {
+Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream input) {
   switch (which) {
-    case QUARN_MAIN:
+    case Macro::Main:
       return Expansion{entry::main(ctx, args, std::move(input), true), {}};
-    case QUARN_MAIN_RT:
+    case Macro::MainRt:
       return Expansion{entry::main(ctx, args, std::move(input), false), {}};
-    case QUARN_TEST:
+    case Macro::Test:
       return Expansion{entry::test(ctx, args, std::move(input), true), {}};
-    case QUARN_TEST_RT:
+    case Macro::TestRt:
       return Expansion{entry::test(ctx, args, std::move(input), false), {}};
-    case QUARN_MAIN_FAIL:
+    case Macro::MainFail:
       return fail_attribute(ctx, kMainFail);
-    case QUARN_TEST_FAIL:
+    case Macro::TestFail:
       return fail_attribute(ctx, kTestFail);
-    case QUARN_SELECT_DECLARE_OUTPUT_ENUM:
+    case Macro::SelectDeclareOutputEnum:
       return select::declare_output_enum(ctx, input);
-    case QUARN_SELECT_CLEAN_PATTERN:
+    case Macro::SelectCleanPattern:
       return select::clean_pattern_macro(ctx, input);
     default:
       throw InternalError("this macro is not served");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "token/token.h"
-#include "token/wire.h"
-#include "token/wire_codec.h"
+#include "wire.h"
+#include "wire_codec.h"
 
 namespace quarn {
 namespace {

@@ -15,7 +15,7 @@
 #include "robust/cases.h"
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "entry/driver.h"
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::entry {
 namespace {

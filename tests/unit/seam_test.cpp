@@ -8,8 +8,8 @@
 #include "support/fixture.h"
 #include "support/memory_host.h"
 #include "token/internal_error.h"
-#include "token/wire.h"
-#include "token/wire_codec.h"
+#include "wire.h"
+#include "wire_codec.h"
 
 namespace quarn {
 namespace {

@@ -1,5 +1,5 @@
 // Decoding of host levels and encoding of output records.
-#include "token/wire_codec.h"
+#include "wire_codec.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 
 #include "token/token.h"
 #include "token/vec.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn {
 
