@@ -27,8 +27,9 @@ const MAX_UNITS: usize = 12;
 const DEFAULT_COST: usize = 60;
 
 /// The optimisation level of the core when cargo asks for any (`OPT_LEVEL` 1, 2, 3, `s` or
-/// `z`: a build-override or an optimised profile).
-const OPTIMISED: &str = "2";
+/// `z`: a build-override or an optimised profile). `-O1` gives nearly all of `-O2`'s speed
+/// (the macros ran 1% more instructions a function) for less than half its build time.
+const OPTIMISED: &str = "1";
 
 fn main() {
     let src = env::var("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR") + "/src";
@@ -49,12 +50,15 @@ fn main() {
         units.push(unit);
     }
 
-    let build = configure(&src);
-    require_cxx20(&build, &out);
+    let mut build = configure(&src);
+    let compiler = build.get_compiler();
+    core_flags(&mut build, &compiler);
+    require_cxx20(&build, &describe(&compiler), &out);
     compile(&build, &units);
 }
 
-/// The `cc` configuration every unit is compiled with.
+/// The `cc` configuration every unit is compiled with, but for the flags of its compiler's
+/// family.
 fn configure(src: &str) -> cc::Build {
     let mut build = cc::Build::new();
     build
@@ -68,8 +72,6 @@ fn configure(src: &str) -> cc::Build {
     // The core still uses the C++ runtime library, so `cc` links the one the target's
     // compiler uses (`CXXSTDLIB` overrides); once it needs none, `cpp_link_stdlib(None)`
     // goes here.
-    let compiler = build.get_compiler();
-    core_flags(&mut build, &compiler);
     build
 }
 
@@ -101,10 +103,9 @@ fn core_flags(build: &mut cc::Build, compiler: &cc::Tool) {
 /// GCC 10 and Clang 10 report their C++20 mode as 2017 drafts, and MSVC keeps
 /// `__cplusplus` at 199711 without `/Zc:__cplusplus`, so anything past C++17 in either
 /// macro passes.
-fn require_cxx20(build: &cc::Build, out: &str) {
+fn require_cxx20(build: &cc::Build, compiler: &str, out: &str) {
     let probe = out.to_owned() + "/quarn_cxx20_probe.cpp";
     write_if_changed(&probe, "quarn_cxx_version __cplusplus _MSVC_LANG\n");
-    let compiler = describe(&build.get_compiler());
     let expanded = match build.clone().file(&probe).try_expand() {
         Ok(expanded) => expanded,
         Err(e) => panic!(

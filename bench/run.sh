@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The compile-time benchmark of quarn-macros, in one command: builds what it needs and
-# prints every figure side by side, stage by stage (expansion against the floors, growth with
-# a body, the core alone, clean build time; on request instructions inside the macro calls).
+# The benchmark of quarn-macros, in one command: builds what it needs and prints every
+# figure side by side, stage by stage (expansion against the floors, growth with a body, the
+# core alone, clean build time, the companion runtime's schedulers under load; on request
+# instructions inside the macro calls).
 #
 #   bench/run.sh                    measure the working tree
 #   bench/run.sh --commit REV       measure a commit (a snapshot from `git archive`), which

@@ -30,8 +30,9 @@ fi
 
 cxx=${CXX:-c++}
 runs=${QUARN_COST_RUNS:-7}
-# The flags of build.rs.
-flags=(-std=c++20 -fPIC -O0 -DNDEBUG -fvisibility=hidden -pipe -c -I "$root/src")
+# The flags a unit gets in a user's build: cc's for the dev profile and build.rs's own.
+flags=(-O0 -ffunction-sections -fdata-sections -fPIC -std=c++20 -w -fvisibility=hidden -pipe
+  -DNDEBUG -c -I "$root/src")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Runs every test and check of the repository and prints each runner's summary:
-# formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity translation
-# unit (and its compile-cost table listing every source), no core layer including the seam's
-# headers, clippy, the cargo workspace's
-# tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build,
-# the examples, the compile-fail fixtures, the golden expansions, the C++ unit tests
-# (also under valgrind) and that the benchmarks build; and the robustness lane: the unit and robustness tests under ASan
-# and UBSan (clang, with the fuzz targets), a short run of every fuzz target
-# (tests/fuzz/run.sh runs long ones), the concurrency test under ThreadSanitizer, and input
-# 100,000 groups deep through rustc.
+# formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity
+# translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
+# listing every source, no core layer including the seam's headers, clippy, the cargo
+# workspace's tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build, the examples, the compile-fail
+# fixtures, the golden expansions, that both crates package and build from their packages,
+# the C++ unit tests (also under valgrind) and that the benchmarks build; the robustness lane: the unit and robustness tests under ASan and UBSan
+# (clang, with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
+# long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
+# through rustc; and the build lane: the crate built as users' set-ups build it (clang++
+# with libc++, ccache, --target with the target's compiler, -j 1, an optimising
+# build-override, the refusals of a compiler that cannot build the core).
 #
 #   scripts/test.sh            everything; exits non-zero when anything failed
 #
-# The cargo, CMake and robustness lanes run side by side, each in build directories of its
-# own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust) and with QUARN_JOBS
-# jobs (default: the cores, at most 4), and each lane's log is printed when it ends. Every
-# step runs even after a failure.
+# The cargo, CMake, robustness and build lanes run side by side, each in build directories
+# of its own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
+# target/build-tests) and with QUARN_JOBS jobs (default: the cores, at most 4), and each
+# lane's log is printed when it ends. Every step runs even after a failure.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,6 +75,8 @@ lint_lane() {
   step "rustfmt" cargo fmt --all --check
   step "clang-format" clang_format_check
   step "core as one unit" scripts/check-unity.sh
+  step "core for Windows (MinGW)" scripts/check-unity.sh x86_64-w64-mingw32-g++-posix
+  step "compile-cost table" scripts/compile-costs.sh --check
   step "seam includes" scripts/check-seam-includes.sh
 }
 
@@ -86,6 +90,8 @@ cargo_lane() {
   step "examples" run_examples
   step "compile-fail" tests/compile-fail.sh
   step "golden expansions" tests/expand.sh
+  step "package (both crates, verified)" cargo package --workspace \
+    --exclude quarn-renamed-runtime-test --allow-dirty --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
 }
@@ -113,6 +119,14 @@ robust_lane() {
   step "deep input through rustc" tests/robust/rustc/run.sh
 }
 
+build_lane() {
+  results="$logs/build.results"
+  local name
+  for name in libcxx ccache target serial optimised refusals; do
+    step "build ($name)" tests/build/run.sh "$name"
+  done
+}
+
 lint_lane > "$logs/lint.log" 2>&1
 cat "$logs/lint.log"
 
@@ -122,17 +136,21 @@ cmake_lane > "$logs/cmake.log" 2>&1 &
 cmake_pid=$!
 robust_lane > "$logs/robust.log" 2>&1 &
 robust_pid=$!
+build_lane > "$logs/build.log" 2>&1 &
+build_pid=$!
 wait "$cargo_pid"
 cat "$logs/cargo.log"
 wait "$cmake_pid"
 cat "$logs/cmake.log"
 wait "$robust_pid"
 cat "$logs/robust.log"
+wait "$build_pid"
+cat "$logs/build.log"
 
 echo
 echo "==> summary"
 status=0
-for lane in lint cargo cmake robust; do
+for lane in lint cargo cmake robust build; do
   if [[ -f "$logs/$lane.results" ]]; then
     cat "$logs/$lane.results"
   else

@@ -36,6 +36,8 @@ mod macros;
 #[cfg(feature = "rt")]
 pub mod runtime;
 #[cfg(feature = "rt")]
+mod sync;
+#[cfg(feature = "rt")]
 pub mod task;
 #[cfg(feature = "rt")]
 pub mod time;

@@ -123,3 +123,46 @@ fn with_shutdown_runtime_a_panic_stops_the_runtime_and_block_on_panics() {
         assert_eq!(kinds, expected, "{name}: {errors:?}");
     }
 }
+
+/// Ready at once, and panics when dropped afterwards: its state outlives its output.
+struct PanicsOnDrop;
+
+impl std::future::Future for PanicsOnDrop {
+    type Output = u32;
+
+    fn poll(
+        self: std::pin::Pin<&mut Self>,
+        _: &mut std::task::Context<'_>,
+    ) -> std::task::Poll<u32> {
+        std::task::Poll::Ready(7)
+    }
+}
+
+impl Drop for PanicsOnDrop {
+    fn drop(&mut self) {
+        panic!("dropped badly");
+    }
+}
+
+#[test]
+fn a_task_whose_future_panics_as_it_is_dropped_fails_only_its_join_handle() {
+    // Dropping the finished future is part of the task: the panic must not unwind through
+    // the scheduler, which would take the thread running the task with it.
+    for (name, mut builder) in flavors() {
+        builder.worker_threads(1);
+        let (error, after) = without_hanging(move || {
+            build(builder).block_on(async {
+                let error = quarn::spawn(PanicsOnDrop).await.unwrap_err();
+                let after = quarn::spawn(async {
+                    quarn::time::sleep(std::time::Duration::from_millis(1)).await;
+                    "still running"
+                })
+                .await
+                .unwrap();
+                (error.to_string(), after)
+            })
+        });
+        assert_eq!(error, "task panicked: dropped badly", "{name}");
+        assert_eq!(after, "still running", "{name}");
+    }
+}

@@ -8,13 +8,12 @@ mod support;
 
 use std::collections::HashSet;
 use std::sync::atomic::{AtomicBool, Ordering};
-use std::sync::{mpsc, Arc, Condvar, Mutex};
+use std::sync::{mpsc, Arc};
 use std::thread::{self, ThreadId};
-use std::time::Duration;
 
 use quarn::runtime::Builder;
 use quarn::task::{self, JoinHandle};
-use support::{build, flavors, without_hanging};
+use support::{build, flavors, without_hanging, Gate};
 
 #[test]
 fn join_handles_yield_the_outputs_of_tasks_and_of_the_tasks_they_spawn() {
@@ -78,37 +77,6 @@ fn the_current_thread_flavor_runs_tasks_on_the_thread_that_blocks() {
         threads
     });
     assert!(threads.iter().all(|thread| *thread == here), "{threads:?}");
-}
-
-/// Lets `count` threads through once all of them have arrived; `false` when they do not
-/// all arrive in time.
-struct Gate {
-    arrived: Mutex<usize>,
-    all_in: Condvar,
-    count: usize,
-}
-
-impl Gate {
-    fn new(count: usize) -> Gate {
-        Gate {
-            arrived: Mutex::new(0),
-            all_in: Condvar::new(),
-            count,
-        }
-    }
-
-    fn arrive_and_wait(&self) -> bool {
-        let mut arrived = self.arrived.lock().unwrap();
-        *arrived += 1;
-        self.all_in.notify_all();
-        let (arrived, _) = self
-            .all_in
-            .wait_timeout_while(arrived, Duration::from_secs(20), |arrived| {
-                *arrived < self.count
-            })
-            .unwrap();
-        *arrived >= self.count
-    }
 }
 
 #[test]

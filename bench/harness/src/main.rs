@@ -1,7 +1,7 @@
 //! The compile-time benchmark of quarn-macros: what its attributes cost rustc's expansion
 //! against a hand-written expansion, the floor (a Rust-only macro making the same output),
-//! an identity macro and a macro that reads every token,
-//! how that cost grows with a body, and what the crate costs to build.
+//! an identity macro and a macro that reads every token, how that cost grows with a body,
+//! what the crate costs to build, and how the companion runtime's schedulers scale.
 
 mod body;
 mod build_time;
@@ -15,6 +15,7 @@ mod measure;
 mod options;
 mod report;
 mod rng;
+mod runtime;
 mod rustc;
 mod setup;
 mod stats;
@@ -58,6 +59,9 @@ fn run() -> Result<(), String> {
     }
     if options.wants(4) {
         build_time::run(&setup, options.build_runs)?;
+    }
+    if options.wants(6) {
+        runtime::run(&setup, options.runs)?;
     }
     println!("load average at the end {}", load_average());
     Ok(())

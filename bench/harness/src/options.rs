@@ -13,7 +13,7 @@ pub struct Options {
 }
 
 const USAGE: &str = "usage: bench-harness [--runs N] [--build-runs N] [--functions N] \
-                     [--sizes N,N,...] [--stages 1,2,3,4,5] [--no-check] [--root DIR]";
+                     [--sizes N,N,...] [--stages 1,2,3,4,5,6] [--no-check] [--root DIR]";
 
 impl Options {
     pub fn parse(mut args: impl Iterator<Item = String>) -> Result<Options, String> {
@@ -24,7 +24,7 @@ impl Options {
             sizes: vec![1_000, 10_000, 100_000],
             check: true,
             root: None,
-            stages: vec![1, 2, 3, 4],
+            stages: vec![1, 2, 3, 4, 6],
         };
         while let Some(arg) = args.next() {
             let mut value = || {

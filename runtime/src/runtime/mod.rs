@@ -10,6 +10,8 @@
 //! ```
 
 mod builder;
+mod config;
+pub(crate) mod context;
 mod handle;
 pub(crate) mod scheduler;
 
@@ -21,13 +23,13 @@ use std::sync::Arc;
 use std::task::{Context, Poll};
 use std::thread;
 
-pub use builder::{Builder, RuntimeFlavor, UnhandledPanic};
+pub use builder::Builder;
+pub use config::{RuntimeFlavor, UnhandledPanic};
 pub use handle::Handle;
 
-pub(crate) use handle::{current, try_current};
-
-use builder::Config;
-use scheduler::{Job, MainWakeups, Shared};
+use crate::sync::Parker;
+use config::Config;
+use scheduler::{Driver, Job, MainWakeups, Shared};
 
 /// A running runtime: its scheduler, its clock and, for the multi-thread flavor, its
 /// worker threads. Dropping it stops the workers and cancels every unfinished task.
@@ -46,11 +48,14 @@ impl Runtime {
         };
         if config.flavor == RuntimeFlavor::MultiThread {
             for index in 0..config.worker_threads {
-                let handle = runtime.handle.clone();
+                let shared = Arc::clone(&runtime.handle.shared);
                 // On failure `runtime` is dropped, which stops the workers already started.
                 let worker = thread::Builder::new()
                     .name(format!("quarn-worker-{index}"))
-                    .spawn(move || scheduler::run_worker(&handle))?;
+                    .spawn(move || {
+                        let _entered = context::enter(&shared, &shared.worker_parker(index));
+                        scheduler::run_worker(&shared, index);
+                    })?;
                 runtime.workers.push(worker);
             }
         }
@@ -66,20 +71,21 @@ impl Runtime {
     /// `future` itself propagates.
     pub fn block_on<F: Future>(&self, future: F) -> F::Output {
         let shared = &self.handle.shared;
-        let _entered = handle::enter(&self.handle);
-        let main = MainWakeups::new(shared);
+        let parker = Arc::new(Parker::default());
+        let _entered = context::enter(shared, &parker);
+        let main = MainWakeups::new(shared, &parker);
         let waker = main.waker();
         let mut cx = Context::from_waker(&waker);
         let mut future = pin!(future);
-        let runs_tasks = self.handle.flavor() == RuntimeFlavor::CurrentThread;
+        let mut driver = Driver::for_block_on(shared, parker);
         loop {
-            match shared.next_job(Some(&main), runs_tasks) {
+            match driver.next_job(Some(&main)) {
                 Job::PollMain => {
                     if let Poll::Ready(output) = future.as_mut().poll(&mut cx) {
                         return output;
                     }
                 }
-                Job::Run(task) => task.run(shared),
+                Job::Run(task) => driver.run(task),
                 // Only a task's panic stops a runtime while `block_on` borrows it.
                 Job::Stop => panic!(
                     "a spawned task panicked and the runtime was built with \

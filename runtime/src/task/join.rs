@@ -8,7 +8,7 @@ use std::pin::Pin;
 use std::sync::{Arc, Mutex};
 use std::task::{Context, Poll, Waker};
 
-use crate::runtime::scheduler::lock;
+use crate::sync::lock;
 
 /// Awaits a spawned task: a future of the task's output, or of the [`JoinError`] that says
 /// why there is none. Dropping it lets the task run on, detached.

@@ -1,6 +1,6 @@
 //! Spawning tasks and waiting for them.
 
-mod join;
+pub(crate) mod join;
 pub(crate) mod raw;
 
 use std::future::Future;
@@ -23,7 +23,8 @@ where
     F: Future + Send + 'static,
     F::Output: Send + 'static,
 {
-    crate::runtime::current("`quarn::spawn`").spawn(future)
+    crate::runtime::context::with_current(|shared| shared.spawn(future))
+        .unwrap_or_else(|| crate::runtime::context::outside_a_runtime("`quarn::spawn`"))
 }
 
 /// Gives the other tasks a turn: returns after the scheduler has run whatever else was

@@ -1,29 +1,32 @@
-//! The runtime's clock, and `Instant`, a point in time read from it.
+//! The runtime's clock: the system's monotonic clock, or a paused one that moves only
+//! when the scheduler advances it.
 
-use std::ops::{Add, Sub};
-use std::sync::Mutex;
-use std::time::Duration;
+use std::sync::atomic::{AtomicU64, Ordering};
+use std::time::{Duration, Instant};
 
-use crate::runtime::scheduler::lock;
+/// A reading of the clock as nanoseconds past its origin, small enough to keep in an
+/// atomic: timers publish their earliest deadline this way.
+pub(crate) type Ticks = u64;
 
-/// A runtime's source of time: the system's monotonic clock, or a paused clock that moves
-/// only when the scheduler advances it.
 pub(crate) struct Clock {
-    /// The paused reading, `None` for the real clock.
-    paused_at: Option<Mutex<std::time::Instant>>,
+    origin: Instant,
+    /// The paused reading, `None` for the real clock. An atomic, so that every worker reads
+    /// it without taking a lock.
+    paused_at: Option<AtomicU64>,
 }
 
 impl Clock {
     pub(crate) fn new(paused: bool) -> Clock {
         Clock {
-            paused_at: paused.then(|| Mutex::new(std::time::Instant::now())),
+            origin: Instant::now(),
+            paused_at: paused.then(|| AtomicU64::new(0)),
         }
     }
 
-    pub(crate) fn now(&self) -> std::time::Instant {
+    pub(crate) fn now(&self) -> Instant {
         match &self.paused_at {
-            Some(reading) => *lock(reading),
-            None => std::time::Instant::now(),
+            Some(reading) => self.instant(reading.load(Ordering::Acquire)),
+            None => Instant::now(),
         }
     }
 
@@ -32,61 +35,20 @@ impl Clock {
     }
 
     /// Moves a paused clock forward to `deadline`; never backwards.
-    pub(crate) fn advance_to(&self, deadline: std::time::Instant) {
+    pub(crate) fn advance_to(&self, deadline: Ticks) {
         if let Some(reading) = &self.paused_at {
-            let mut reading = lock(reading);
-            *reading = (*reading).max(deadline);
+            reading.fetch_max(deadline, Ordering::AcqRel);
         }
     }
-}
 
-/// A point in time on the runtime's clock. Inside a runtime built with
-/// `start_paused(true)`, `Instant::now()` reads the paused clock; elsewhere, the system's
-/// monotonic clock.
-#[derive(Clone, Copy, Debug, PartialEq, Eq, PartialOrd, Ord, Hash)]
-pub struct Instant(std::time::Instant);
-
-impl Instant {
-    /// The current time on the clock of the runtime driving this thread, or on the
-    /// system's clock outside a runtime.
-    pub fn now() -> Instant {
-        Instant(
-            crate::runtime::try_current()
-                .map_or_else(std::time::Instant::now, |handle| handle.shared.clock.now()),
-        )
+    /// `instant` as ticks; an instant before the origin is tick 0, one too far ahead to
+    /// count the last tick.
+    pub(crate) fn ticks(&self, instant: Instant) -> Ticks {
+        let nanos = instant.saturating_duration_since(self.origin).as_nanos();
+        Ticks::try_from(nanos).unwrap_or(Ticks::MAX)
     }
 
-    pub fn from_std(instant: std::time::Instant) -> Instant {
-        Instant(instant)
-    }
-
-    pub fn into_std(self) -> std::time::Instant {
-        self.0
-    }
-
-    /// The time from `earlier` to `self`; zero when `earlier` is later.
-    pub fn duration_since(&self, earlier: Instant) -> Duration {
-        self.0.saturating_duration_since(earlier.0)
-    }
-
-    /// The time from `self` to `Instant::now()`.
-    pub fn elapsed(&self) -> Duration {
-        Instant::now().duration_since(*self)
-    }
-}
-
-impl Add<Duration> for Instant {
-    type Output = Instant;
-
-    fn add(self, duration: Duration) -> Instant {
-        Instant(self.0 + duration)
-    }
-}
-
-impl Sub for Instant {
-    type Output = Duration;
-
-    fn sub(self, earlier: Instant) -> Duration {
-        self.duration_since(earlier)
+    pub(crate) fn instant(&self, ticks: Ticks) -> Instant {
+        self.origin + Duration::from_nanos(ticks)
     }
 }

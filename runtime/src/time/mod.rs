@@ -1,6 +1,7 @@
 //! Timers on the runtime's clock.
 
 pub(crate) mod clock;
+mod instant;
 pub(crate) mod timers;
 
 use std::fmt;
@@ -9,9 +10,10 @@ use std::pin::Pin;
 use std::sync::Arc;
 use std::task::{Context, Poll};
 
-pub use clock::Instant;
+pub use instant::Instant;
 pub use std::time::Duration;
 
+use crate::runtime::context;
 use crate::runtime::scheduler::Shared;
 use timers::TimerKey;
 
@@ -23,7 +25,7 @@ const FAR_FUTURE: Duration = Duration::from_secs(86_400 * 365 * 30);
 /// # Panics
 /// Outside a runtime, and on a runtime built without `Builder::enable_all()`.
 pub fn sleep(duration: Duration) -> Sleep {
-    let shared = crate::runtime::current("`quarn::time::sleep`").shared;
+    let shared = context::current("`quarn::time::sleep`");
     let now = shared.clock.now();
     let deadline = now.checked_add(duration).unwrap_or(now + FAR_FUTURE);
     Sleep::new(shared, deadline)
@@ -34,7 +36,7 @@ pub fn sleep(duration: Duration) -> Sleep {
 /// # Panics
 /// As [`sleep`].
 pub fn sleep_until(deadline: Instant) -> Sleep {
-    let shared = crate::runtime::current("`quarn::time::sleep_until`").shared;
+    let shared = context::current("`quarn::time::sleep_until`");
     Sleep::new(shared, deadline.into_std())
 }
 

@@ -1,56 +1,148 @@
-//! The pending timers of a runtime, ordered by deadline.
+//! The pending timers of a runtime, in shards: each worker registers and fires the timers
+//! of its own shard, so workers do not queue on one lock to use timers. Each shard
+//! publishes its earliest deadline in an atomic, which a worker reads on every turn and an
+//! idle one sleeps until.
 
 use std::collections::BTreeMap;
+use std::sync::atomic::{AtomicU64, Ordering};
+use std::sync::Mutex;
 use std::task::Waker;
-use std::time::Instant;
 
-/// Names one registered timer: its deadline, and a sequence number that keeps timers with
-/// the same deadline apart (and in registration order).
-pub(crate) type TimerKey = (Instant, u64);
+use super::clock::Ticks;
+use crate::sync::lock;
+
+/// Names one registered timer: its shard, its deadline, and a sequence number that keeps
+/// timers with the same deadline apart (and in registration order).
+#[derive(Clone, Copy, Debug)]
+pub(crate) struct TimerKey {
+    shard: usize,
+    entry: Entry,
+}
+
+type Entry = (Ticks, u64);
+
+/// What `earliest` holds while a shard has no timer.
+const NO_TIMER: Ticks = Ticks::MAX;
+
+pub(crate) struct Timers {
+    shards: Box<[Shard]>,
+}
+
+struct Shard {
+    pending: Mutex<Pending>,
+    /// The earliest deadline in `pending`, or `NO_TIMER`; written only under that lock.
+    earliest: AtomicU64,
+}
 
 #[derive(Default)]
-pub(crate) struct Timers {
-    wakers: BTreeMap<TimerKey, Waker>,
+struct Pending {
+    wakers: BTreeMap<Entry, Waker>,
     next_sequence: u64,
 }
 
-impl Timers {
-    pub(crate) fn insert(&mut self, deadline: Instant, waker: Waker) -> TimerKey {
-        let key = (deadline, self.next_sequence);
-        self.next_sequence += 1;
-        self.wakers.insert(key, waker);
-        key
-    }
-
-    /// Points a registered timer at `waker`; gives back the waker it replaces, or `None`
-    /// when the timer is no longer registered (it fired).
-    pub(crate) fn update(&mut self, key: &TimerKey, waker: &Waker) -> Option<Waker> {
-        let current = self.wakers.get_mut(key)?;
-        Some(std::mem::replace(current, waker.clone()))
-    }
-
-    pub(crate) fn remove(&mut self, key: &TimerKey) -> Option<Waker> {
-        self.wakers.remove(key)
-    }
-
-    pub(crate) fn next_deadline(&self) -> Option<Instant> {
+impl Pending {
+    fn earliest(&self) -> Ticks {
         self.wakers
             .first_key_value()
-            .map(|((deadline, _), _)| *deadline)
+            .map_or(NO_TIMER, |((deadline, _), _)| *deadline)
+    }
+}
+
+impl Shard {
+    fn publish(&self, pending: &Pending) {
+        self.earliest.store(pending.earliest(), Ordering::Release);
+    }
+}
+
+impl Timers {
+    pub(crate) fn new(shards: usize) -> Timers {
+        Timers {
+            shards: (0..shards)
+                .map(|_| Shard {
+                    pending: Mutex::default(),
+                    earliest: AtomicU64::new(NO_TIMER),
+                })
+                .collect(),
+        }
     }
 
-    /// Removes the timers whose deadline is `now` or earlier and gives their wakers, in
-    /// deadline order.
-    pub(crate) fn take_due(&mut self, now: Instant) -> Vec<Waker> {
-        let later = self.wakers.split_off(&(now, u64::MAX));
-        std::mem::replace(&mut self.wakers, later)
-            .into_values()
-            .collect()
+    pub(crate) fn shards(&self) -> usize {
+        self.shards.len()
+    }
+
+    /// Registers a timer in `shard`; also says whether it is now the shard's earliest.
+    pub(crate) fn insert(&self, shard: usize, deadline: Ticks, waker: Waker) -> (TimerKey, bool) {
+        let target = &self.shards[shard];
+        let mut pending = lock(&target.pending);
+        let entry = (deadline, pending.next_sequence);
+        pending.next_sequence += 1;
+        let earliest = deadline < pending.earliest();
+        pending.wakers.insert(entry, waker);
+        target.publish(&pending);
+        (TimerKey { shard, entry }, earliest)
+    }
+
+    /// Points a registered timer at `waker`; `false` when the timer is no longer
+    /// registered (it fired).
+    pub(crate) fn update(&self, key: &TimerKey, waker: &Waker) -> bool {
+        let mut pending = lock(&self.shards[key.shard].pending);
+        let Some(current) = pending.wakers.get_mut(&key.entry) else {
+            return false;
+        };
+        if current.will_wake(waker) {
+            return true;
+        }
+        let replaced = std::mem::replace(current, waker.clone());
+        drop(pending);
+        drop(replaced);
+        true
+    }
+
+    pub(crate) fn remove(&self, key: &TimerKey) {
+        let target = &self.shards[key.shard];
+        let mut pending = lock(&target.pending);
+        let removed = pending.wakers.remove(&key.entry);
+        target.publish(&pending);
+        drop(pending);
+        drop(removed);
+    }
+
+    /// The earliest deadline of `shard`, if it has a timer.
+    pub(crate) fn earliest(&self, shard: usize) -> Option<Ticks> {
+        let earliest = self.shards[shard].earliest.load(Ordering::Acquire);
+        (earliest != NO_TIMER).then_some(earliest)
+    }
+
+    /// The earliest deadline of all shards, if any has a timer.
+    pub(crate) fn earliest_of_all(&self) -> Option<Ticks> {
+        (0..self.shards.len())
+            .filter_map(|shard| self.earliest(shard))
+            .min()
+    }
+
+    /// Removes the timers of `shard` whose deadline is `now` or earlier and gives their
+    /// wakers, in deadline order.
+    pub(crate) fn take_due(&self, shard: usize, now: Ticks) -> Vec<Waker> {
+        let target = &self.shards[shard];
+        let mut pending = lock(&target.pending);
+        let later = pending.wakers.split_off(&(now, u64::MAX));
+        let due = std::mem::replace(&mut pending.wakers, later);
+        target.publish(&pending);
+        drop(pending);
+        due.into_values().collect()
     }
 
     /// Removes every timer and gives their wakers. Keys handed out later stay distinct
     /// from the removed ones, which their `Sleep`s may still hold.
-    pub(crate) fn take_all(&mut self) -> Vec<Waker> {
-        std::mem::take(&mut self.wakers).into_values().collect()
+    pub(crate) fn take_all(&self) -> Vec<Waker> {
+        self.shards
+            .iter()
+            .flat_map(|shard| {
+                let mut pending = lock(&shard.pending);
+                let all = std::mem::take(&mut pending.wakers);
+                shard.publish(&pending);
+                all.into_values()
+            })
+            .collect()
     }
 }

@@ -1,11 +1,11 @@
-//! Helpers shared by the runtime's tests: the two flavors as a table, and a guard that
-//! turns a hang into a failure.
+//! Helpers shared by the runtime's tests: the two flavors as a table, a guard that turns a
+//! hang into a failure, and a gate that shows how many threads run at once.
 
 // Each test file uses only some of these.
 #![allow(dead_code)]
 
 use std::panic;
-use std::sync::mpsc;
+use std::sync::{mpsc, Condvar, Mutex};
 use std::thread;
 use std::time::Duration;
 
@@ -57,4 +57,35 @@ pub fn panic_message(payload: &(dyn std::any::Any + Send)) -> String {
         .map(|text| (*text).to_owned())
         .or_else(|| payload.downcast_ref::<String>().cloned())
         .unwrap_or_default()
+}
+
+/// Lets `count` threads through once all of them have arrived; `false` when they do not
+/// all arrive in time.
+pub struct Gate {
+    arrived: Mutex<usize>,
+    all_in: Condvar,
+    count: usize,
+}
+
+impl Gate {
+    pub fn new(count: usize) -> Gate {
+        Gate {
+            arrived: Mutex::new(0),
+            all_in: Condvar::new(),
+            count,
+        }
+    }
+
+    pub fn arrive_and_wait(&self) -> bool {
+        let mut arrived = self.arrived.lock().unwrap();
+        *arrived += 1;
+        self.all_in.notify_all();
+        let (arrived, _) = self
+            .all_in
+            .wait_timeout_while(arrived, Duration::from_secs(20), |arrived| {
+                *arrived < self.count
+            })
+            .unwrap();
+        *arrived >= self.count
+    }
 }
