@@ -128,27 +128,36 @@ bool HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& ou
 
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
                    std::string& pool) {
+  // Room for a usual expansion, so the buffers seldom grow.
+  records.reserve(256);
+  pool.reserve(1024);
   WalkStack stack(WalkLevel{&trees, 0});
   while (!stack.empty()) {
     WalkLevel& level = stack.top();
-    if (level.done()) {
+    // The level's trees up to the next made group, which the walk enters.
+    const TokenTree* const first = level.trees->data() + level.next;
+    const TokenTree* const last = level.trees->data() + level.trees->size();
+    const TokenTree* tree = first;
+    for (; tree != last && (!tree->is_group() || tree->stream == kNoHandle); ++tree) {
+      if (tree->is_group()) {
+        records.push_back(
+            QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree->span, 0, 0, tree->handle});
+      } else {
+        encode_leaf(*tree, records, pool);
+      }
+    }
+    if (tree == last) {
       stack.pop();
       if (!stack.empty())
         records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0, 0});
       continue;
     }
-    const TokenTree& tree = level.take();
-    if (!tree.is_group()) {
-      encode_leaf(tree, records, pool);
-    } else if (tree.stream == kNoHandle) {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree.span, 0, 0, tree.handle});
-    } else {
-      const TokenStream& inside = ctx.contents(tree);
-      const auto count = static_cast<uint32_t>(inside.size());
-      records.push_back(
-          QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree.flag, 0, 0, tree.span, 0, count, 0});
-      stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
-    }
+    level.next += static_cast<size_t>(tree - first) + 1;
+    const TokenStream& inside = ctx.contents(*tree);
+    const auto count = static_cast<uint32_t>(inside.size());
+    records.push_back(
+        QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree->flag, 0, 0, tree->span, 0, count, 0});
+    stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
   }
 }
 

@@ -36,6 +36,10 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
 // depth grows the call stack.
 Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   Vec<TokenStream> statements;
+  // One statement a stop, and the tail: splices aside, the vector never grows.
+  size_t stops = 0;
+  for (size_t i = body.next; i < body.trees->size(); ++i) stops += ends_run((*body.trees)[i]);
+  statements.reserve(stops + 1);
   TokenStream current;
   auto end_statement = [&](const TokenTree& semicolon) {
     current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
