@@ -9,6 +9,16 @@ use std::os::raw::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::str::FromStr;
 
+/// `?` for the records' hot loop: the unoptimized shell would make two calls for each `?`.
+macro_rules! ok_or_return {
+    ($result:expr) => {
+        match $result {
+            Ok(value) => value,
+            Err(error) => return Err(error),
+        }
+    };
+}
+
 /// The macros of the core, numbered as `QuarnMacro` in `wire.h`.
 #[derive(Clone, Copy)]
 #[repr(u32)]
@@ -422,11 +432,29 @@ impl Host {
         // input tree that keeps its own span goes back as it is.
         for (index, record) in records.iter().enumerate() {
             let tree = match record.kind {
+                OUT_IDENT => {
+                    let name = ok_or_return!(text_of(text, record));
+                    let span = ok_or_return!(self.span(record.span));
+                    match record.flag {
+                        0 => TokenTree::Ident(Ident::new(name, span)),
+                        _ => TokenTree::Ident(Ident::new_raw(name, span)),
+                    }
+                }
+                OUT_PUNCT => ok_or_return!(punct(record, ok_or_return!(self.span(record.span)))),
+                OUT_LEAF_HOST => match ok_or_return!(self.tree(record)) {
+                    TokenTree::Group(_) => return Err(HANDLE),
+                    leaf => leaf,
+                },
+                OUT_GROUP_HOST => match ok_or_return!(self.tree(record)) {
+                    group @ TokenTree::Group(_) => group,
+                    _ => return Err(HANDLE),
+                },
                 OUT_GROUP_OPEN => {
-                    let span = self.span(record.span)?;
+                    let span = ok_or_return!(self.span(record.span));
+                    let delimiter = ok_or_return!(delimiter(record.flag));
                     let room = (record.text_len as usize).min(records.len() - index);
                     let outer = std::mem::replace(&mut trees, Vec::with_capacity(room));
-                    open.push((delimiter(record.flag)?, span, outer));
+                    open.push((delimiter, span, outer));
                     continue;
                 }
                 OUT_GROUP_CLOSE => {
@@ -438,21 +466,10 @@ impl Host {
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
-                OUT_GROUP_HOST => match self.tree(record)? {
-                    group @ TokenTree::Group(_) => group,
-                    _ => return Err(HANDLE),
-                },
-                OUT_LEAF_HOST => match self.tree(record)? {
-                    TokenTree::Group(_) => return Err(HANDLE),
-                    leaf => leaf,
-                },
-                OUT_PUNCT => punct(record, self.span(record.span)?)?,
-                kind => leaf(
-                    kind,
-                    record,
-                    text_of(text, record)?,
-                    self.span(record.span)?,
-                )?,
+                kind => {
+                    let text = ok_or_return!(text_of(text, record));
+                    ok_or_return!(literal(kind, text, ok_or_return!(self.span(record.span))))
+                }
             };
             trees.push(tree);
         }
@@ -469,15 +486,16 @@ impl Host {
         };
         let mut tree = tree.clone();
         if record.span != span_id(record.handle) {
-            tree.set_span(self.span(record.span)?);
+            tree.set_span(ok_or_return!(self.span(record.span)));
         }
         Ok(tree)
     }
 
     fn span(&self, id: u32) -> Result<Span, &'static str> {
-        let Some(id) = id.checked_sub(1) else {
+        if id == 0 {
             return Ok(Span::call_site());
-        };
+        }
+        let id = id - 1;
         match (self.trees.get((id / 3) as usize), id % 3) {
             (Some(TokenTree::Group(group)), 1) => Ok(group.span_open()),
             (Some(TokenTree::Group(group)), 2) => Ok(group.span_close()),
@@ -493,10 +511,13 @@ const SPAN: &str = "quarn-macros internal error: unknown span in the output";
 
 fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
-    let bytes = text
-        .get(start..start + record.text_len as usize)
-        .ok_or("quarn-macros internal error: text outside the output")?;
-    std::str::from_utf8(bytes).map_err(|_| "quarn-macros internal error: text is not UTF-8")
+    let Some(bytes) = text.get(start..start + record.text_len as usize) else {
+        return Err("quarn-macros internal error: text outside the output");
+    };
+    match std::str::from_utf8(bytes) {
+        Ok(text) => Ok(text),
+        Err(_) => Err("quarn-macros internal error: text is not UTF-8"),
+    }
 }
 
 fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
@@ -547,21 +568,18 @@ fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
     Ok(TokenTree::Punct(punct))
 }
 
-fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree, &'static str> {
-    // An ident is made with its span; a literal takes it after.
+/// A new literal: a string from its value, a `usize` from its digits, or source text.
+fn literal(kind: u8, text: &str, span: Span) -> Result<TokenTree, &'static str> {
     let mut literal = match kind {
-        OUT_IDENT if record.flag != 0 => return Ok(TokenTree::Ident(Ident::new_raw(text, span))),
-        OUT_IDENT => return Ok(TokenTree::Ident(Ident::new(text, span))),
         OUT_STRING => Literal::string(text),
-        OUT_USIZE => {
-            let value = text
-                .parse::<usize>()
-                .map_err(|_| "quarn-macros internal error: bad usize literal")?;
-            Literal::usize_suffixed(value)
-        }
-        OUT_LITERAL_SOURCE => {
-            Literal::from_str(text).map_err(|_| "quarn-macros internal error: bad literal")?
-        }
+        OUT_USIZE => match text.parse::<usize>() {
+            Ok(value) => Literal::usize_suffixed(value),
+            Err(_) => return Err("quarn-macros internal error: bad usize literal"),
+        },
+        OUT_LITERAL_SOURCE => match Literal::from_str(text) {
+            Ok(literal) => literal,
+            Err(_) => return Err("quarn-macros internal error: bad literal"),
+        },
         _ => return Err("quarn-macros internal error: unknown output record"),
     };
     literal.set_span(span);

@@ -22,9 +22,9 @@ mod registry;
 
 use std::future::Future;
 use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
-use std::time::Duration;
 use std::sync::{Arc, Mutex, Weak};
 use std::task::Waker;
+use std::time::Duration;
 use std::time::Instant;
 
 pub(crate) use driver::{run_worker, Driver, Job};
