@@ -430,7 +430,9 @@ impl Host {
         let mut trees: Vec<TokenTree> = Vec::new();
         // A span is looked up only where a tree takes it: a close record has none, and an
         // input tree that keeps its own span goes back as it is.
-        for (index, record) in records.iter().enumerate() {
+        let mut left = records.len();
+        for record in records {
+            left -= 1;
             let tree = match record.kind {
                 OUT_IDENT => {
                     let name = ok_or_return!(text_of(text, record));
@@ -452,7 +454,7 @@ impl Host {
                 OUT_GROUP_OPEN => {
                     let span = ok_or_return!(self.span(record.span));
                     let delimiter = ok_or_return!(delimiter(record.flag));
-                    let room = (record.text_len as usize).min(records.len() - index);
+                    let room = (record.text_len as usize).min(left);
                     let outer = std::mem::replace(&mut trees, Vec::with_capacity(room));
                     open.push((delimiter, span, outer));
                     continue;
