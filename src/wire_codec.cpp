@@ -49,7 +49,7 @@ void decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree
 
 uint32_t push_text(std::string& pool, std::string_view text) {
   const auto start = static_cast<uint32_t>(pool.size());
-  pool.append(text);
+  pool.append(text.data(), text.size());
   return start;
 }
 

@@ -40,11 +40,11 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   size_t stops = 0;
   for (size_t i = body.next; i < body.trees->size(); ++i) stops += ends_run((*body.trees)[i]);
   statements.reserve(stops + 1);
-  TokenStream current;
+  // The statement under way is the last one, filled in place.
+  statements.push_back(TokenStream());
   auto end_statement = [&](const TokenTree& semicolon) {
-    current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
-    statements.push_back(std::move(current));
-    current = TokenStream();
+    statements.back().push_back(Context::punct(';', Spacing::Alone, semicolon.span));
+    statements.push_back(TokenStream());
   };
   WalkStack pending(body);
   while (!pending.empty()) {
@@ -53,7 +53,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
     const TokenTree* const last = level.trees->data() + level.trees->size();
     const TokenTree* stop = first;
     while (stop != last && !ends_run(*stop)) ++stop;
-    append(current, first, stop);
+    append(statements.back(), first, stop);
     level.next += static_cast<size_t>(stop - first);
     if (stop == last) {
       pending.pop();
@@ -68,10 +68,10 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
       end_statement(inside.front());
       pending.push(WalkLevel{&inside, 1});  // `level` is not used after this
     } else {
-      current.push_back(tree);
+      statements.back().push_back(tree);
     }
   }
-  if (!current.empty()) statements.push_back(std::move(current));
+  if (statements.back().empty()) statements.pop_back();
   return statements;
 }
 
