@@ -18,6 +18,9 @@ if [[ ${1:-} == --commit ]]; then
   rm -rf "$root"
   mkdir -p "$root"
   git -C "$repo" archive "$2" | tar -x -C "$root"
+  # The archive's files carry the commit's time, older than what cargo built before from
+  # another tree: without a fresh time, cargo would take the old build for this one.
+  find "$root" -type f -exec touch {} +
   shift 2
 fi
 

@@ -10,7 +10,8 @@ pub struct Setup {
     pub root: PathBuf,
     /// The benchmark's own workspace (the reference macro crates).
     pub bench: PathBuf,
-    /// Where cargo and CMake build: `target/bench` and `build/bench` of the repository.
+    /// Where cargo and CMake build: `target/bench` (`target/bench/other-tree` for another
+    /// tree) and `build/bench` of the repository.
     pub target: PathBuf,
     pub cmake_build: PathBuf,
     /// Generated crates and compiler output, under the git-ignored target directory.
@@ -33,7 +34,13 @@ impl Setup {
         let bench = canonical(&Path::new(env!("CARGO_MANIFEST_DIR")).join(".."))?;
         let repository = bench.parent().ok_or("bench/ has no parent")?.to_path_buf();
         let root = canonical(&root.unwrap_or_else(|| repository.clone()))?;
-        let target = repository.join("target/bench");
+        // A tree other than the repository builds apart: cargo names a package's build by
+        // its name and version alone, so the two would take each other's builds.
+        let target = if root == repository {
+            repository.join("target/bench")
+        } else {
+            repository.join("target/bench/other-tree")
+        };
         let work = target.join("work");
         fs::create_dir_all(&work).map_err(|e| format!("{}: {e}", work.display()))?;
         Ok(Setup {

@@ -272,9 +272,10 @@ fn expand(args: TokenStream, item: TokenStream, test: bool) -> TokenStream {
         puncts(&mut body, "<", site);
         body.push(ident("Output", site));
         puncts(&mut body, "=", site);
-        match function.output.is_empty() {
-            true => body.push(group(Delimiter::Parenthesis, Vec::new(), site)),
-            false => body.extend(function.output),
+        if function.output.is_empty() {
+            body.push(group(Delimiter::Parenthesis, Vec::new(), site));
+        } else {
+            body.extend(function.output);
         }
         puncts(&mut body, ">>=", site);
         body.push(ident("body", site));
@@ -318,9 +319,10 @@ fn expand(args: TokenStream, item: TokenStream, test: bool) -> TokenStream {
 fn builder(options: &Options, crate_path: Vec<TokenTree>, start: Span) -> Vec<TokenTree> {
     let site = Span::call_site();
     let mut chain = crate_path.clone();
-    let new = match options.multi_thread {
-        true => "new_multi_thread",
-        false => "new_current_thread",
+    let new = if options.multi_thread {
+        "new_multi_thread"
+    } else {
+        "new_current_thread"
     };
     path(&mut chain, true, &["runtime", "Builder", new], start);
     chain.push(group(Delimiter::Parenthesis, Vec::new(), start));
