@@ -26,7 +26,8 @@ fi
 status=0
 for cxx in "${compilers[@]}"; do
   echo "$cxx: $(wc -l < "$unit") sources in one translation unit"
-  "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -I "$root/src" "$unit" ||
+  "$cxx" -std=c++20 -fsyntax-only -fno-exceptions -fno-rtti -Wall -Wextra -Wpedantic -Werror \
+    -I "$root/src" "$unit" ||
     status=1
 done
 exit $status

@@ -2,11 +2,14 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity
 # translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
-# listing every source, no core layer including the seam's headers, clippy, the cargo
-# workspace's tests (end-to-end tests on the companion runtime, doc tests), the runtime's rt-only build, the examples, the compile-fail
-# fixtures, the golden expansions, that both crates package and build from their packages,
-# the C++ unit tests (also under valgrind) and that the benchmarks build; the robustness lane: the unit and robustness tests under ASan and UBSan
-# (clang, with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
+# listing every source, no core layer including the seam's headers, clippy, that the proc
+# macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
+# compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
+# runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
+# as `cargo install` installs it, the golden expansions, that both crates package and build
+# from their packages, the C++ unit tests (also under valgrind) and that the benchmarks
+# build; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
+# with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
 # through rustc; and the build lane: the crate built as users' set-ups build it (clang++
 # with libc++, ccache, --target with the target's compiler, -j 1, an optimising
@@ -60,6 +63,14 @@ clang_tidy_check() {
     xargs -P "$jobs" -n 4 clang-tidy -p build/ci --quiet
 }
 
+# `cargo install` of quarn-expand, as the README gives it, and the goldens on what it installed.
+install_expand() {
+  local root=target/ci/expand-install
+  cargo install --path tools/expand --root "$root" --target-dir target/ci --jobs "$jobs" \
+    --locked --quiet &&
+    tests/expand_tool/run.sh "$root/bin/quarn-expand"
+}
+
 run_examples() {
   local example status=0
   for example in examples/*.rs; do
@@ -84,14 +95,18 @@ cargo_lane() {
   results="$logs/cargo.results"
   local cargo_args=(--target-dir target/ci --jobs "$jobs")
   step "clippy" cargo clippy --workspace --all-targets "${cargo_args[@]}" -- -D warnings
+  step "proc macro links no C++ runtime" scripts/check-no-cxx-runtime.sh "${cargo_args[@]}"
   step "cargo test" cargo test --workspace "${cargo_args[@]}"
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
+  step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
+    -p quarn "${cargo_args[@]}"
   step "examples" run_examples
-  step "compile-fail" tests/compile-fail.sh
+  step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
+  step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
-  step "package (both crates, verified)" cargo package --workspace \
-    --exclude quarn-renamed-runtime-test --allow-dirty --target-dir target/ci-package --jobs "$jobs"
+  step "package (both crates, verified)" cargo package -p quarn-macros -p quarn --allow-dirty \
+    --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
 }

@@ -7,8 +7,8 @@
 //! [`macro@main_fail`] and [`macro@test_fail`] (no runtime).
 //!
 //! The logic lives in the C++ core; this crate is the table rustc loads and the conversion
-//! of token streams (see `bridge`). `quarn-expand`, a tool of the development build, prints
-//! what the attributes generate for a file.
+//! of token streams (see `bridge`). `quarn-expand` prints what the attributes generate for a
+//! file; install it from a clone of the repository with `cargo install --path tools/expand`.
 
 mod bridge;
 
@@ -102,7 +102,8 @@ use proc_macro::TokenStream;
 /// # What it generates
 ///
 /// The body becomes an `async` block, which a runtime built by the options blocks on
-/// (`quarn-expand` prints this for any file). `#[quarn::main(worker_threads = 2)]` on
+/// (`quarn-expand`, installed by `cargo install --path tools/expand` from a clone of the
+/// repository, prints this for any file). `#[quarn::main(worker_threads = 2)]` on
 /// `async fn main() { println!("hello"); }` gives:
 ///
 /// ```text
@@ -196,6 +197,32 @@ use proc_macro::TokenStream;
 ///   #[quarn::main(threads = 4)]
 ///   async fn main() {}
 ///   ```
+///
+/// # Limits
+///
+/// - The generated block carries `#[allow(clippy::expect_used,
+///   clippy::diverging_sub_expression, clippy::needless_return)]`, for the lints its own
+///   code would raise. A crate that forbids one of them, as `#![forbid(clippy::expect_used)]`,
+///   gets error E0453 "allow(clippy::expect_used) incompatible with previous forbid" at the
+///   attribute when clippy checks it (a `forbid` cannot be lifted; `cargo build` is not
+///   affected). Write `#![deny(clippy::expect_used)]` instead: it holds for the crate's own
+///   code and lets the generated code's `allow` through.
+/// - The default crate path, `quarn`, is relative: the generated code names
+///   `quarn::runtime::Builder` where the function stands. In a `#[no_implicit_prelude]`
+///   module, or where a local item is named `quarn` (a `mod quarn`, say), that path does not
+///   reach the runtime. Write the attribute's path and the crate path from the root there:
+///
+/// ```
+/// #[no_implicit_prelude]
+/// mod service {
+///     #[::quarn::main(crate = "::quarn")]
+///     pub async fn main() {}
+/// }
+///
+/// fn main() {
+///     service::main();
+/// }
+/// ```
 #[proc_macro_attribute]
 pub fn main(args: TokenStream, item: TokenStream) -> TokenStream {
     expand_attribute(Macro::Main, args, item)
@@ -338,6 +365,22 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// ```compile_fail
 /// #[quarn::test(flavor = "current_thread", worker_threads = 2)]
 /// async fn workers_without_their_pool() {}
+/// # fn main() {}
+/// ```
+///
+/// # Limits
+///
+/// Those of [`macro@main`]: a crate that writes `#![forbid(clippy::expect_used)]` gets error
+/// E0453 at the attribute under clippy (write `deny` instead), and in a
+/// `#[no_implicit_prelude]` module or beside a local item named `quarn` the paths are
+/// written from the root:
+///
+/// ```
+/// #[no_implicit_prelude]
+/// mod tests {
+///     #[::quarn::test(crate = "::quarn")]
+///     async fn without_the_prelude() {}
+/// }
 /// # fn main() {}
 /// ```
 #[proc_macro_attribute]

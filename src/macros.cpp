@@ -1,43 +1,37 @@
-// The C entry point: dispatch by macro, and nothing but a result ever leaves it.
+// The C entry point: dispatch by macro, and nothing but a result ever leaves it: a failed
+// expansion (see Context) becomes a panic.
 #include "macros.h"
 
-#include <exception>
-#include <new>
 #include <utility>
 
 #include "entry/driver.h"
 #include "select/clean_pattern.h"
 #include "select/output_enum.h"
 #include "token/error.h"
-#include "token/internal_error.h"
+#include "token/memory.h"
+#include "token/str.h"
 #include "token/vec.h"
 #include "wire.h"
 #include "wire_codec.h"
 
 struct QuarnResult {
   quarn::Vec<QuarnWireOut> records;
-  std::string text;
+  quarn::String text;
   bool panicked = false;
 };
 
 namespace quarn {
 namespace {
 
-constexpr std::string_view kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
-constexpr std::string_view kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
+constexpr StringView kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
+constexpr StringView kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
 
 // The failure attributes answer every use with their message at the attribute; the
 // arguments and the item are never read.
-Expansion fail_attribute(Context& ctx, std::string_view message) {
+Expansion fail_attribute(Context& ctx, StringView message) {
   Expansion expansion;
-  Error::at(kCallSite, std::string(message)).to_compile_error(ctx, expansion.tokens);
+  Error::at(kCallSite, String::of_static(message)).to_compile_error(ctx, expansion.tokens);
   return expansion;
-}
-
-void set_panic(QuarnResult& result, std::string_view message) {
-  result.records.clear();
-  result.text.assign(message);
-  result.panicked = true;
 }
 
 // The seam numbers the macros as the core does.
@@ -51,17 +45,37 @@ static_assert(static_cast<uint32_t>(Macro::SelectDeclareOutputEnum) ==
               QUARN_SELECT_DECLARE_OUTPUT_ENUM);
 static_assert(static_cast<uint32_t>(Macro::SelectCleanPattern) == QUARN_SELECT_CLEAN_PATTERN);
 
-void run(const QuarnInput& input, QuarnResult& result) {
-  HostGroupSource source(input.host, input.fetch);
-  Context ctx(&source);
+void run(const QuarnInput& input, Context& ctx, QuarnResult& result) {
   TokenStream args;
   TokenStream item;
-  decode_level(input.args, args);
-  decode_level(input.item, item);
-  if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) throw InternalError("unknown macro");
+  if (const StringView fault = decode_level(input.args, args); !fault.empty()) {
+    return ctx.fail(fault);
+  }
+  if (const StringView fault = decode_level(input.item, item); !fault.empty()) {
+    return ctx.fail(fault);
+  }
+  if (!ctx.check(args) || !ctx.check(item)) return;
+  if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) return ctx.fail("unknown macro");
   Expansion expansion = expand(ctx, static_cast<Macro>(input.macro_id), args, std::move(item));
-  if (expansion.panicked()) return set_panic(result, expansion.panic);
+  if (!ctx.check(expansion.panic) || ctx.failed()) return;
+  if (expansion.panicked()) {
+    result.text = std::move(expansion.panic);
+    result.panicked = true;
+    return;
+  }
+  ctx.check(expansion.tokens);
   encode_stream(ctx, expansion.tokens, result.records, result.text);
+}
+
+// A failed expansion's panic. Out of memory, or with no memory left for the message, it has
+// an empty message, which the shell words.
+void set_failure(const Context& ctx, QuarnResult& result) {
+  result.records = Vec<QuarnWireOut>();
+  result.text = String();
+  result.panicked = true;
+  if (ctx.ran_out_of_memory()) return;
+  result.text = "quarn-macros internal error: " + ctx.failure();
+  if (result.text.lost()) result.text = String();
 }
 
 }  // namespace
@@ -85,44 +99,21 @@ Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream
     case Macro::SelectCleanPattern:
       return select::clean_pattern_macro(ctx, input);
     default:
-      throw InternalError("this macro is not served");
+      ctx.fail("this macro is not served");
+      return Expansion{};
   }
 }
 
 }  // namespace quarn
 
-namespace {
-
-// Turns what escaped an expansion into its panic message; null when even that fails.
-QuarnResult* fail_with(QuarnResult* result, std::string_view what) {
-  try {
-    quarn::set_panic(*result, "quarn-macros internal error: " + std::string(what));
-    return result;
-  } catch (...) {
-    delete result;
-    return nullptr;
-  }
-}
-
-}  // namespace
-
 extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
-  QuarnResult* result = new (std::nothrow) QuarnResult;
+  QuarnResult* result = quarn::make<QuarnResult>();
   if (result == nullptr) return nullptr;
-  try {
-    quarn::run(*input, *result);
-  } catch (const quarn::InternalError& error) {
-    return fail_with(result, error.what());
-  } catch (const std::bad_alloc&) {
-    result->records = {};
-    result->text.clear();
-    result->text.shrink_to_fit();
-    result->panicked = true;  // an empty message: the shell reports it as out of memory
-  } catch (const std::exception& error) {
-    return fail_with(result, error.what());
-  } catch (...) {
-    return fail_with(result, "an unknown exception");
-  }
+  quarn::HostGroupSource host(input->host, input->fetch);
+  const quarn::GroupSource source = host.source();
+  quarn::Context ctx(&source);
+  quarn::run(*input, ctx, *result);
+  if (ctx.failed()) quarn::set_failure(ctx, *result);
   return result;
 }
 
@@ -134,4 +125,4 @@ extern "C" void quarn_result_view(const QuarnResult* result, QuarnOutput* out) {
   out->panicked = result->panicked ? 1 : 0;
 }
 
-extern "C" void quarn_result_free(QuarnResult* result) { delete result; }
+extern "C" void quarn_result_free(QuarnResult* result) { quarn::destroy(result); }

@@ -20,7 +20,8 @@ enum class Macro : uint32_t {
   SelectCleanPattern,
 };
 
-// `args` is empty for function-like macros. Throws InternalError on an impossible state.
+// `args` is empty for function-like macros. An impossible state or running out of memory
+// fails `ctx`, and the expansion is then to be dropped.
 Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream input);
 
 }  // namespace quarn

@@ -3,15 +3,16 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
+#include "token/str.h"
 
 namespace quarn {
 namespace {
 
-// Fills `tree`, a default tree, from its record.
-void decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree& tree) {
+// Fills `tree`, a default tree, from its record; returns what is wrong with the record, or
+// an empty text.
+StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
-    throw InternalError("a token's text lies outside its level");
+    return "a token's text lies outside its level";
   }
   tree.span = wire.span;
   tree.handle = wire.handle;
@@ -25,37 +26,36 @@ void decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree
       tree.flag = static_cast<uint8_t>(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
       tree.punct = static_cast<char>(wire.punct);
       tree.text = Context::punct_text(tree.punct);
-      if (tree.text.empty()) throw InternalError("not a punctuation character");
-      return;
+      if (tree.text.empty()) return "not a punctuation character";
+      return {};
     case QUARN_LITERAL:
       tree.kind = TokenKind::Literal;
       tree.flag = static_cast<uint8_t>(LiteralForm::Host);
       break;
     case QUARN_GROUP:
-      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) {
-        throw InternalError("unknown delimiter");
-      }
+      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return "unknown delimiter";
       tree.kind = TokenKind::Group;
       tree.flag = wire.flag;
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
     default:
-      throw InternalError("unknown token kind");
+      return "unknown token kind";
   }
   tree.text =
-      std::string_view(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
+      StringView(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
+  return {};
 }
 
-uint32_t push_text(std::string& pool, std::string_view text) {
+uint32_t push_text(String& pool, StringView text) {
   const auto start = static_cast<uint32_t>(pool.size());
-  pool.append(text.data(), text.size());
+  pool.append(text);
   return start;
 }
 
 // An input leaf goes back by its handle, so the host neither reads its text nor makes it
 // anew; the handle stays only on trees whose kind, text and flag are the input's.
-void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string& pool) {
+void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records, String& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;
@@ -70,6 +70,7 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
       record.flag = tree.flag;
       break;
     case TokenKind::Punct:
+      if (tree.text.empty()) return ctx.fail("not a punctuation character");
       record.kind = QUARN_OUT_PUNCT;
       record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
       record.punct = static_cast<uint8_t>(tree.text[0]);
@@ -78,7 +79,7 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
     case TokenKind::Literal:
       switch (tree.literal_form()) {
         case LiteralForm::Host:
-          throw InternalError("an input literal without its handle");
+          return ctx.fail("an input literal without its handle");
         case LiteralForm::String:
           record.kind = QUARN_OUT_STRING;
           break;
@@ -91,7 +92,7 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
       }
       break;
     case TokenKind::Group:
-      throw InternalError("a group is no leaf");
+      return ctx.fail("a group is no leaf");
   }
   record.text_start = push_text(pool, tree.text);
   record.text_len = static_cast<uint32_t>(tree.text.size());
@@ -100,15 +101,19 @@ void encode_leaf(const TokenTree& tree, Vec<QuarnWireOut>& records, std::string&
 
 }  // namespace
 
-void decode_level(const QuarnLevel& level, TokenStream& out) {
+StringView decode_level(const QuarnLevel& level, TokenStream& out) {
   out.reserve(out.size() + level.len);
-  for (size_t i = 0; i < level.len; ++i) {
-    out.push_back(TokenTree{});
-    decode_token(level.tokens[i], level, out.back());
+  for (size_t i = 0; i < level.len && !out.lost(); ++i) {
+    TokenTree tree;
+    if (const StringView fault = decode_token(level.tokens[i], level, tree); !fault.empty()) {
+      return fault;
+    }
+    out.push_back(tree);
   }
+  return {};
 }
 
-bool HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& out) {
+StringView HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& out) {
   QuarnLevel level{};
   uint32_t flags = 0;
   switch (detail.kind) {
@@ -121,13 +126,17 @@ bool HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& ou
     case LevelDetail::Full:
       break;
   }
-  if (fetch_(host_, handle, flags, &level) != 0) return false;
-  decode_level(level, out);
-  return true;
+  if (fetch_(host_, handle, flags, &level) != 0) return "the host failed to read a group";
+  return decode_level(level, out);
+}
+
+StringView HostGroupSource::read(void* self, uint32_t handle, LevelDetail detail,
+                                 TokenStream& out) {
+  return static_cast<HostGroupSource*>(self)->fetch(handle, detail, out);
 }
 
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
-                   std::string& pool) {
+                   String& pool) {
   // Room for a usual expansion, so the buffers seldom grow.
   records.reserve(256);
   pool.reserve(1024);
@@ -143,7 +152,7 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
         records.push_back(
             QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree->span, 0, 0, tree->handle});
       } else {
-        encode_leaf(*tree, records, pool);
+        encode_leaf(ctx, *tree, records, pool);
       }
     }
     if (tree == last) {
@@ -159,6 +168,9 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
         QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree->flag, 0, 0, tree->span, 0, count, 0});
     stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
   }
+  ctx.check(stack);
+  ctx.check(records);
+  ctx.check(pool);
 }
 
 }  // namespace quarn

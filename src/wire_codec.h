@@ -1,8 +1,7 @@
 // Turns host levels into trees and trees into output records, without recursion.
 #pragma once
 
-#include <string>
-
+#include "token/str.h"
 #include "token/token.h"
 #include "token/vec.h"
 #include "wire.h"
@@ -10,22 +9,30 @@
 namespace quarn {
 
 // Views of a level's trees; their texts point into the level's pool, which the host keeps
-// alive for the whole expansion.
-void decode_level(const QuarnLevel& level, TokenStream& out);
+// alive for the whole expansion. Returns what is wrong with the level (a static text), or
+// an empty text; `out` is then lost when memory ran out.
+StringView decode_level(const QuarnLevel& level, TokenStream& out);
 
 // The host's groups, fetched through its callback.
-class HostGroupSource final : public GroupSource {
+class HostGroupSource {
  public:
   HostGroupSource(void* host, QuarnFetch fetch) : host_(host), fetch_(fetch) {}
-  bool fetch(uint32_t handle, LevelDetail detail, TokenStream& out) override;
+  // Reads one group's level into trees as `detail` asks; `handle` is the host's. Returns,
+  // as decode_level, what went wrong or an empty text.
+  StringView fetch(uint32_t handle, LevelDetail detail, TokenStream& out);
+  // The core's way to this host's groups.
+  GroupSource source() { return GroupSource{this, &read}; }
 
  private:
+  static StringView read(void* self, uint32_t handle, LevelDetail detail, TokenStream& out);
+
   void* host_;
   QuarnFetch fetch_;
 };
 
-// Pre-order records of `trees`: host groups as handles, made groups opened and closed.
+// Pre-order records of `trees`: host groups as handles, made groups opened and closed. A
+// tree no host could take fails `ctx`; so does memory running out.
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
-                   std::string& pool);
+                   String& pool);
 
 }  // namespace quarn

@@ -5,7 +5,7 @@
 #   tests/expand.sh [--bless] [NAME...]
 #
 # --bless rewrites the expectations instead of comparing; read every rewrite before
-# committing it. Directives as in tests/compile-fail.sh (`//@ rustc-flags: --test` expands
+# committing it. Directives as in tests/rustc-fixtures.sh (`//@ rustc-flags: --test` expands
 # the tests too). The expansion must succeed without diagnostics.
 set -euo pipefail
 
@@ -29,7 +29,7 @@ if ((${#names[@]} == 0)); then
     [[ "$path" == *.expanded.rs ]] || names+=("$(basename "$path" .rs)")
   done
 fi
-prepare_runtimes "${names[@]}"
+build_runtime
 
 # Expands one fixture; prints nothing and returns 0 when the expansion is as expected.
 check() {

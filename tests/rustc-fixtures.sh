@@ -1,5 +1,6 @@
-# Shared by tests/compile-fail.sh and tests/expand.sh, which source it: rustc fixtures
-# compiled against the built macro crate and the `quarn` runtime.
+# Shared by tests/compile-fail-test-mode.sh and tests/expand.sh, which source it: rustc
+# fixtures compiled against the built macro crate and the `quarn` runtime (its default
+# features). A fixture may start with `//@ rustc-flags: FLAGS`, more flags for rustc.
 #
 # The caller sets `root` (the repository), `fixtures` (the fixture directory, under root)
 # and `target` (cargo's target directory) before sourcing.
@@ -16,47 +17,41 @@ artifact() {
   grep '"reason":"compiler-artifact"' <<< "$1" | grep -o "\"[^\"]*/$2\"" | tail -n 1 | tr -d '"'
 }
 
-# The runtime's metadata by feature set ("default" for its default features), and the
-# macro crate, which is the same in every build, so every runtime finds it in the shared
-# deps directory.
-declare -A runtime_meta
+# The runtime's metadata and the macro crate, as build_runtime records them.
+runtime_meta=
 macros_so=
 
-# build_runtime FEATURES: builds the runtime with one feature set and records its artifacts.
-# Fixtures are only checked or expanded, so the metadata is enough; cargo names it by its
-# hash in deps, while the rlib it reports may be the shared, overwritten copy.
+# build_runtime: builds the runtime and records its artifacts. Fixtures are only checked or
+# expanded, so the metadata is enough; cargo names it by its hash in deps, while the rlib
+# it reports may be the shared, overwritten copy.
 build_runtime() {
-  local features=$1 args=(build -p quarn --target-dir "$target" --message-format=json
-    --jobs "${QUARN_JOBS:-4}")
-  [[ -n "${runtime_meta[$features]:-}" ]] && return 0
-  if [[ "$features" != default ]]; then args+=(--no-default-features --features "$features"); fi
-  mkdir -p "$target"
   local json
-  if ! json=$(cd "$root" && cargo "${args[@]}" 2> "$target/cargo-$features.log"); then
-    cat "$target/cargo-$features.log" >&2
-    echo "building the runtime with features '$features' failed" >&2
+  mkdir -p "$target"
+  if ! json=$(cd "$root" && cargo build -p quarn --target-dir "$target" --message-format=json \
+    --jobs "${QUARN_JOBS:-4}" 2> "$target/cargo.log"); then
+    cat "$target/cargo.log" >&2
+    echo "building the runtime failed" >&2
     exit 1
   fi
-  runtime_meta[$features]=$(artifact "$json" 'libquarn-[0-9a-f]*\.rmeta')
+  runtime_meta=$(artifact "$json" 'libquarn-[0-9a-f]*\.rmeta')
   macros_so=$(artifact "$json" 'libquarn_macros-[0-9a-f]*\.so')
-  if [[ -z "${runtime_meta[$features]}" || -z "$macros_so" ]]; then
+  if [[ -z "$runtime_meta" || -z "$macros_so" ]]; then
     echo "no runtime or macro crate in cargo's report" >&2
     exit 1
   fi
 }
 
 # run_rustc NAME OUTPUT_DIR RUSTC_ARGS...: compiles fixture NAME from the repository root,
-# so paths in the output are relative, with the runtime its directives ask for; rustc's
+# so paths in the output are relative, with the flags its directive asks for; rustc's
 # stderr goes to OUTPUT_DIR/raw and its stdout to OUTPUT_DIR/stdout. Returns rustc's status.
 run_rustc() {
   local name=$1 out=$2
   shift 2
-  local source="$fixtures/$name.rs" features flags
-  features=$(directive "$source" quarn-features default)
+  local source="$fixtures/$name.rs" flags
   read -r -a flags <<< "$(directive "$source" rustc-flags "")"
   (cd "$root" && rustc --edition 2021 --crate-name "$name" --color never \
     ${flags[@]+"${flags[@]}"} "$@" \
-    --extern quarn="${runtime_meta[$features]}" --extern quarn_macros="$macros_so" \
+    --extern quarn="$runtime_meta" --extern quarn_macros="$macros_so" \
     -L "dependency=$target/debug/deps" "${fixtures#"$root/"}/$name.rs") \
     > "$out/stdout" 2> "$out/raw"
 }
@@ -67,14 +62,6 @@ normalize() {
   sysroot=$(rustc --print sysroot)
   sed -e "s|$fixtures/|\$DIR/|g" -e "s|$relative/|\$DIR/|g" \
     -e "s|$sysroot|\$RUST|g" -e "s|$root/|\$WORKSPACE/|g"
-}
-
-# prepare_runtimes NAME...: builds the runtime for the feature set of every fixture named.
-prepare_runtimes() {
-  local name
-  for name in "$@"; do
-    build_runtime "$(directive "$fixtures/$name.rs" quarn-features default)"
-  done
 }
 
 # Runs the caller's `check NAME` on every fixture named and prints the summary line;

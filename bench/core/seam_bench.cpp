@@ -63,7 +63,8 @@ void BM_FetchGroups(benchmark::State& state) {
   TokenStream top;
   decode_level(outer.view(), top);
   for (auto _ : state) {
-    HostGroupSource source(const_cast<WireLevel*>(&inner), fetch_same_level);
+    HostGroupSource host(const_cast<WireLevel*>(&inner), fetch_same_level);
+    const GroupSource source = host.source();
     Context ctx(&source);
     size_t fetched = 0;
     for (const TokenTree& tree : top) {
@@ -90,7 +91,7 @@ void BM_EncodeStream(benchmark::State& state) {
   const auto tokens = static_cast<int64_t>(statements.size() + 4);
   for (auto _ : state) {
     Vec<QuarnWireOut> records;
-    std::string pool;
+    String pool;
     encode_stream(ctx, out, records, pool);
     benchmark::DoNotOptimize(records.data());
   }

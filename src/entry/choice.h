@@ -1,10 +1,10 @@
 // A value chosen by an option's text, or the message that refuses the text.
 #pragma once
 
-#include <string>
 #include <utility>
 
 #include "token/optional.h"
+#include "token/str.h"
 
 namespace quarn::entry {
 
@@ -13,20 +13,20 @@ template <class T>
 class [[nodiscard]] Choice {
  public:
   static Choice of(T value) { return Choice(std::move(value), {}); }
-  static Choice refused(std::string message) { return Choice(kAbsent, std::move(message)); }
+  static Choice refused(String message) { return Choice(kAbsent, std::move(message)); }
 
   explicit operator bool() const { return value_.has_value(); }
   // Precondition: the text chose a value.
   const T& operator*() const { return *value_; }
   // Empty when the text chose a value.
-  const std::string& message() const { return message_; }
+  const String& message() const { return message_; }
 
  private:
-  Choice(Optional<T> value, std::string message)
+  Choice(Optional<T> value, String message)
       : value_(std::move(value)), message_(std::move(message)) {}
 
   Optional<T> value_;
-  std::string message_;
+  String message_;
 };
 
 }  // namespace quarn::entry

@@ -1,20 +1,19 @@
 // The option setters, the cross-option rules and the walk over the attribute's items.
 #include "entry/config.h"
 
-#include <string>
-
 #include "entry/lowercase.h"
 #include "entry/messages.h"
 #include "syntax/messages.h"
+#include "token/str.h"
 
 namespace quarn::entry {
 namespace {
 
-Error set_twice(Span span, std::string_view name) {
+Error set_twice(Span span, StringView name) {
   return Error::at(span, msg::fill(msg::kSetMultipleTimes, "{name}", name));
 }
 
-std::string with_macro_name(std::string_view message, std::string_view macro_name) {
+String with_macro_name(StringView message, StringView macro_name) {
   return msg::fill(message, "{macro_name}", macro_name);
 }
 
@@ -24,35 +23,41 @@ TokenStream tokens_of(const syntax::Meta& meta) {
   return trees;
 }
 
-// The key as written (a raw one with its `r#`), lower-cased: keys ignore case.
-std::string key_of(const syntax::Path& path) {
+// The key as written (a raw one with its `r#`), lower-cased: keys ignore case. Lost when
+// memory ran out.
+String key_of(const syntax::Path& path) {
   const TokenTree& ident = path.segments.front().ident;
-  std::string text = ident.raw() ? "r#" : "";
+  String text = ident.raw() ? "r#" : "";
   text += ident.text;
-  return to_lowercase(text);
+  String key = to_lowercase(text);
+  if (text.lost()) key.mark_lost();
+  return key;
 }
 
-bool is_option_key(std::string_view key) {
+bool is_option_key(StringView key) {
   return key == "flavor" || key == "worker_threads" || key == "start_paused" || key == "crate" ||
          key == "unhandled_panic";
 }
 
 // `key = literal`, dispatched to the option's setter.
 Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta& meta) {
-  if (!meta.path.is_ident()) return Error::over(tokens_of(meta), std::string(msg::kMustHaveIdent));
-  const std::string key = key_of(meta.path);
+  if (!meta.path.is_ident())
+    return Error::over(tokens_of(meta), String::of_static(msg::kMustHaveIdent));
+  const String key = key_of(meta.path);
+  if (!ctx.check(key)) return Error::out_of_memory();
   // Tested before the key: a value that is no literal is refused for any key.
   const TokenTree* literal = meta.value->literal();
   if (literal == nullptr) {
-    return Error::over(meta.value->tokens(), std::string(msg::kMustBeLiteral));
+    return Error::over(meta.value->tokens(), String::of_static(msg::kMustBeLiteral));
   }
   const syntax::Lit lit = syntax::Lit::of(*literal);
+  if (!ctx.check(lit)) return Error::out_of_memory();
   const Span span = literal->span;
   if (key == "worker_threads") return config.set_worker_threads(lit, span);
   if (key == "flavor") return config.set_flavor(lit, span);
   if (key == "start_paused") return config.set_start_paused(lit, span);
   if (key == "core_threads") {
-    return Error::over(tokens_of(meta), std::string(msg::kCoreThreadsRenamed));
+    return Error::over(tokens_of(meta), String::of_static(msg::kCoreThreadsRenamed));
   }
   if (key == "crate") return config.set_crate_name(ctx, lit, span);
   if (key == "unhandled_panic") return config.set_unhandled_panic(lit, span);
@@ -63,8 +68,9 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
 Error refuse_bare_path(const Configuration& config, const syntax::Path& path) {
   TokenStream trees;
   path.print(trees);
-  if (!path.is_ident()) return Error::over(trees, std::string(msg::kMustHaveIdent));
-  const std::string key = key_of(path);
+  if (!path.is_ident()) return Error::over(trees, String::of_static(msg::kMustHaveIdent));
+  const String key = key_of(path);
+  if (key.lost()) return Error::out_of_memory();
   if (key == "threaded_scheduler" || key == "multi_thread") {
     return Error::over(trees, with_macro_name(msg::kSetMultiThreadFlavor, config.macro_name()));
   }
@@ -85,14 +91,14 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
     case syntax::MetaKind::List:
       break;
   }
-  return Error::over(tokens_of(meta), std::string(msg::kUnknownAttributeList));
+  return Error::over(tokens_of(meta), String::of_static(msg::kUnknownAttributeList));
 }
 
 }  // namespace
 
 Result<void> Configuration::set_flavor(const syntax::Lit& lit, Span span) {
   if (flavor_set_) return set_twice(span, "flavor");
-  Result<std::string> text = parse_string(lit, span, "flavor");
+  Result<String> text = parse_string(lit, span, "flavor");
   if (!text) return text.take_error();
   const Choice<RuntimeFlavor> flavor = RuntimeFlavor::from_str(*text);
   if (!flavor) return Error::at(span, flavor.message());
@@ -105,7 +111,7 @@ Result<void> Configuration::set_worker_threads(const syntax::Lit& lit, Span span
   if (set_.worker_threads) return set_twice(span, "worker_threads");
   Result<uint64_t> count = parse_int(lit, span, "worker_threads");
   if (!count) return count.take_error();
-  if (*count == 0) return Error::at(span, std::string(msg::kZeroWorkerThreads));
+  if (*count == 0) return Error::at(span, String::of_static(msg::kZeroWorkerThreads));
   set_.worker_threads = *count;
   worker_threads_span_ = span;
   return Result<void>::ok();
@@ -130,7 +136,7 @@ Result<void> Configuration::set_crate_name(Context& ctx, const syntax::Lit& lit,
 
 Result<void> Configuration::set_unhandled_panic(const syntax::Lit& lit, Span span) {
   if (set_.unhandled_panic) return set_twice(span, "unhandled_panic");
-  Result<std::string> text = parse_string(lit, span, "unhandled_panic");
+  Result<String> text = parse_string(lit, span, "unhandled_panic");
   if (!text) return text.take_error();
   const Choice<UnhandledPanic> behaviour = UnhandledPanic::from_str(*text);
   if (!behaviour) return Error::at(span, behaviour.message());
@@ -147,8 +153,8 @@ Result<FinalConfig> Configuration::build() const {
   }
   if (!current_thread && !multi_thread_available_) {
     // The rule holds whether or not `worker_threads` was given.
-    return Error::at(kCallSite, std::string(flavor_set_ ? msg::kMultiThreadUnavailable
-                                                        : msg::kDefaultFlavorUnavailable));
+    return Error::at(kCallSite, String::of_static(flavor_set_ ? msg::kMultiThreadUnavailable
+                                                              : msg::kDefaultFlavorUnavailable));
   }
   if (set_.start_paused && !current_thread) {
     return Error::at(start_paused_span_,
@@ -164,7 +170,7 @@ Result<FinalConfig> Configuration::build() const {
 Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
                                  bool test_mode, bool multi_thread_available) {
   if (!item.signature.is_async()) {
-    return Error::at(item.signature.fn_kw.span, std::string(msg::kMissingAsync));
+    return Error::at(item.signature.fn_kw.span, String::of_static(msg::kMissingAsync));
   }
   Configuration config(test_mode, multi_thread_available);
   for (const syntax::Meta& meta : args) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "entry/item_fn.h"
@@ -13,6 +12,7 @@
 #include "syntax/path.h"
 #include "token/error.h"
 #include "token/optional.h"
+#include "token/str_view.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -37,7 +37,7 @@ class Configuration {
   }
 
   // "quarn::test" or "quarn::main": the attribute as users know it, never `main_rt`.
-  std::string_view macro_name() const { return test_mode_ ? "quarn::test" : "quarn::main"; }
+  StringView macro_name() const { return test_mode_ ? "quarn::test" : "quarn::main"; }
 
   // Each takes the option's literal and its span, where every error of the setter stands.
   Result<void> set_flavor(const syntax::Lit& lit, Span span);

@@ -7,6 +7,7 @@
 #include "entry/messages.h"
 #include "entry/parse_knobs.h"
 #include "syntax/meta.h"
+#include "token/str.h"
 
 namespace quarn::entry {
 namespace {
@@ -17,22 +18,26 @@ using DriverCheck = Result<void> (*)(const ItemFn& item);
 Result<void> check_main(const ItemFn& item) {
   const syntax::Signature& signature = item.signature;
   if (signature.name.is_ident("main") && signature.has_params()) {
-    return Error::at(signature.name.span, std::string(msg::kMainWithArguments));
+    return Error::at(signature.name.span, String::of_static(msg::kMainWithArguments));
   }
   return Result<void>::ok();
 }
 
+// The outer attributes, then the inner ones, as attrs() lists them, without making the list.
 Result<void> check_test(const ItemFn& item) {
-  for (const syntax::Attribute* attribute : item.attrs()) {
-    if (is_test_attribute(*attribute)) {
-      return Error::over(attribute->pound.span, attribute->bracket.span,
-                         std::string(msg::kSecondTestAttribute));
+  for (const Vec<syntax::Attribute>* attributes :
+       {&item.outer_attributes, &item.inner_attributes}) {
+    for (const syntax::Attribute& attribute : *attributes) {
+      if (is_test_attribute(attribute)) {
+        return Error::over(attribute.pound.span, attribute.bracket.span,
+                           String::of_static(msg::kSecondTestAttribute));
+      }
     }
   }
   return Result<void>::ok();
 }
 
-bool segment_is(const syntax::PathSegment& segment, std::string_view name) {
+bool segment_is(const syntax::PathSegment& segment, StringView name) {
   return !segment.has_args() && segment.ident.is_ident(name);
 }
 

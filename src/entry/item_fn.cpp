@@ -26,7 +26,7 @@ bool opens_with_semicolon(Context& ctx, const TokenTree& tree) {
 
 // Whether `tree` ends a run of trees that go into a statement whole: a `;`, or an invisible
 // group, which may open with one.
-[[gnu::always_inline]] inline bool ends_run(const TokenTree& tree) {
+QUARN_INLINE bool ends_run(const TokenTree& tree) {
   return tree.is_punct(';') || tree.is_group(Delimiter::None);
 }
 
@@ -42,6 +42,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   statements.reserve(stops + 1);
   // The statement under way is the last one, filled in place.
   statements.push_back(TokenStream());
+  if (!ctx.check(statements)) return {};
   auto end_statement = [&](const TokenTree& semicolon) {
     statements.back().push_back(Context::punct(';', Spacing::Alone, semicolon.span));
     statements.push_back(TokenStream());
@@ -71,7 +72,12 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
       statements.back().push_back(tree);
     }
   }
+  // Out of memory, a statement may be missing or incomplete: none is kept.
+  for (const TokenStream& statement : statements) {
+    if (!ctx.check(statement)) return {};
+  }
   if (statements.back().empty()) statements.pop_back();
+  if (!ctx.check(pending) || !ctx.check(statements) || ctx.ran_out_of_memory()) return {};
   return statements;
 }
 
@@ -86,6 +92,7 @@ void Body::print(Context& ctx, TokenStream& out) const {
   for (const TokenStream& statement : *statements) {
     append(content, statement);
   }
+  if (statements->lost()) content.mark_lost();
   out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
 }
 
@@ -148,6 +155,7 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
   TokenStream out;
   for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
   for (const syntax::Attribute& attr : inner_attributes) attr.print_outer(out);
+  if (outer_attributes.lost() || inner_attributes.lost()) out.mark_lost();
   append(out, added_attributes);
   visibility.print(out);
   signature.print(out);

@@ -3,6 +3,7 @@
 
 #include "entry/lowercase_table.h"
 #include "token/lex_text.h"
+#include "token/str.h"
 
 namespace quarn::entry {
 namespace {
@@ -41,8 +42,8 @@ bool is_cased(char32_t c) {
 
 }  // namespace
 
-std::string to_lowercase(std::string_view text) {
-  std::string out;
+String to_lowercase(StringView text) {
+  String out;
   out.reserve(text.size());
   // The code point before the current one; past the end of the text reads as no letter.
   char32_t previous = lexing::kEndOfText;

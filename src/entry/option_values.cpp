@@ -7,20 +7,21 @@
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "token/lexer.h"
+#include "token/str.h"
 
 namespace quarn::entry {
 namespace {
 
-std::string fill_value(std::string_view message, std::string_view value) {
+String fill_value(StringView message, StringView value) {
   return msg::fill(message, "{value}", value);
 }
 
-Error value_error(Span span, std::string_view message, std::string_view field) {
+Error value_error(Span span, StringView message, StringView field) {
   return Error::at(span, msg::fill(message, "{field}", field));
 }
 
 // Plain decimal digits as u64, with the reasons of Rust's `u64::from_str`; null on success.
-const std::string_view* parse_digits(std::string_view digits, uint64_t& value) {
+const StringView* parse_digits(StringView digits, uint64_t& value) {
   value = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return &msg::kIntInvalidDigit;
@@ -34,7 +35,7 @@ const std::string_view* parse_digits(std::string_view digits, uint64_t& value) {
 // A negative integer token, as a macro may make one (`-1`): its digits carry the minus sign,
 // which a count refuses as Rust's parser does.
 bool is_negative_int(const syntax::Lit& lit) {
-  const std::string_view text = lit.token().text;
+  const StringView text = lit.token().text;
   if (lit.kind() != syntax::LitKind::Unknown || text.size() < 2 || text[0] != '-') return false;
   TokenTree digits = lit.token();
   digits.text = text.substr(1);
@@ -42,35 +43,41 @@ bool is_negative_int(const syntax::Lit& lit) {
 }
 
 // `source` as exactly one path without a qualified self (`<T as U>::V`); else `refused`.
-Result<syntax::Path> read_whole_path(Context& ctx, std::string_view source, Span span,
-                                     Error refused) {
+Result<syntax::Path> read_whole_path(Context& ctx, StringView source, Span span, Error refused) {
   SingleSpan spans(span);
   Result<TokenStream> tokens = lex(ctx, source, spans);
-  if (!tokens) return refused;
+  if (!tokens) {
+    ctx.check(tokens.error());
+    return refused;
+  }
   syntax::Cursor in(ctx, *tokens);
   Result<syntax::Path> path = syntax::read_path(in, syntax::PathStyle::Type);
-  if (!path || !path->qself.empty() || !syntax::expect_end(in)) return refused;
+  if (!path) {
+    ctx.check(path.error());
+    return refused;
+  }
+  if (!path->qself.empty() || !syntax::expect_end(in)) return refused;
   return path;
 }
 
 }  // namespace
 
-Choice<RuntimeFlavor> RuntimeFlavor::from_str(std::string_view text) {
+Choice<RuntimeFlavor> RuntimeFlavor::from_str(StringView text) {
   if (text == "current_thread") return Choice<RuntimeFlavor>::of(CurrentThread);
   if (text == "multi_thread") return Choice<RuntimeFlavor>::of(MultiThread);
   if (text == "single_thread") {
-    return Choice<RuntimeFlavor>::refused(std::string(msg::kSingleThreadFlavor));
+    return Choice<RuntimeFlavor>::refused(String::of_static(msg::kSingleThreadFlavor));
   }
   if (text == "basic_scheduler") {
-    return Choice<RuntimeFlavor>::refused(std::string(msg::kBasicSchedulerFlavor));
+    return Choice<RuntimeFlavor>::refused(String::of_static(msg::kBasicSchedulerFlavor));
   }
   if (text == "threaded_scheduler") {
-    return Choice<RuntimeFlavor>::refused(std::string(msg::kThreadedSchedulerFlavor));
+    return Choice<RuntimeFlavor>::refused(String::of_static(msg::kThreadedSchedulerFlavor));
   }
   return Choice<RuntimeFlavor>::refused(fill_value(msg::kNoSuchFlavor, text));
 }
 
-Choice<UnhandledPanic> UnhandledPanic::from_str(std::string_view text) {
+Choice<UnhandledPanic> UnhandledPanic::from_str(StringView text) {
   if (text == "ignore") return Choice<UnhandledPanic>::of(Ignore);
   if (text == "shutdown_runtime") return Choice<UnhandledPanic>::of(ShutdownRuntime);
   return Choice<UnhandledPanic>::refused(fill_value(msg::kNoSuchUnhandledPanic, text));
@@ -87,8 +94,8 @@ TokenStream UnhandledPanic::into_tokens(const TokenStream& crate_path) const {
   return out;
 }
 
-Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, std::string_view field) {
-  const std::string_view* reason = &msg::kIntInvalidDigit;
+Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, StringView field) {
+  const StringView* reason = &msg::kIntInvalidDigit;
   uint64_t value = 0;
   if (lit.kind() == syntax::LitKind::Int) {
     reason = parse_digits(lit.value(), value);
@@ -100,28 +107,30 @@ Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, std::string_view f
       span, msg::fill(msg::fill(msg::kIntValueWithReason, "{field}", field), "{error}", *reason));
 }
 
-Result<std::string> parse_string(const syntax::Lit& lit, Span span, std::string_view field) {
+Result<String> parse_string(const syntax::Lit& lit, Span span, StringView field) {
   switch (lit.kind()) {
     case syntax::LitKind::Str:
-      return lit.value();
-    case syntax::LitKind::Unknown:
-      return std::string(lit.token().text);
+    case syntax::LitKind::Unknown: {
+      String text = lit.kind() == syntax::LitKind::Str ? lit.value() : String(lit.token().text);
+      if (text.lost()) return Error::out_of_memory();
+      return text;
+    }
     default:
       return value_error(span, msg::kStringValue, field);
   }
 }
 
-Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
-                                std::string_view field) {
+Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span, StringView field) {
   if (lit.kind() != syntax::LitKind::Str) return value_error(span, msg::kPathValue, field);
   // Made before anything is tried: whatever fails below, this is the one message.
   Error refused = Error::at(span, msg::fill(msg::fill(msg::kPathValueWithText, "{field}", field),
                                             "{value}", lit.value()));
+  if (!ctx.check(refused)) return Error::out_of_memory();
   if (!lit.suffix().empty()) return refused;
   return read_whole_path(ctx, ctx.intern(lit.value()), span, std::move(refused));
 }
 
-Result<bool> parse_bool(const syntax::Lit& lit, Span span, std::string_view field) {
+Result<bool> parse_bool(const syntax::Lit& lit, Span span, StringView field) {
   if (lit.kind() != syntax::LitKind::Bool) return value_error(span, msg::kBoolValue, field);
   return lit.bool_value();
 }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "entry/choice.h"
 #include "syntax/lit.h"
 #include "syntax/path.h"
 #include "token/error.h"
+#include "token/str.h"
 #include "token/token.h"
 
 namespace quarn::entry {
@@ -24,7 +23,7 @@ class RuntimeFlavor {
   constexpr RuntimeFlavor(Value value) : value_(value) {}  // NOLINT: a flavor is its value
 
   // Byte for byte, case-sensitive. The old names get messages of their own.
-  static Choice<RuntimeFlavor> from_str(std::string_view text);
+  static Choice<RuntimeFlavor> from_str(StringView text);
 
   constexpr Value value() const { return value_; }
   constexpr bool operator==(const RuntimeFlavor&) const = default;
@@ -43,7 +42,7 @@ class UnhandledPanic {
 
   constexpr UnhandledPanic(Value value) : value_(value) {}  // NOLINT: a behaviour is its value
 
-  static Choice<UnhandledPanic> from_str(std::string_view text);
+  static Choice<UnhandledPanic> from_str(StringView text);
 
   // `{crate_path}::runtime::UnhandledPanic::Ignore` (or `ShutdownRuntime`): the crate path's
   // trees with their spans, every other token at the call site.
@@ -60,17 +59,16 @@ class UnhandledPanic {
 // messages show; every error stands at `span`, the literal's.
 
 // An integer literal's value, base prefix, `_` and suffix resolved; 0 is a valid count.
-Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, std::string_view field);
+Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, StringView field);
 
 // A string literal's value (a suffix ignored), or the text of a literal of no known form.
-Result<std::string> parse_string(const syntax::Lit& lit, Span span, std::string_view field);
+Result<String> parse_string(const syntax::Lit& lit, Span span, StringView field);
 
 // A string literal holding exactly one path as a type names it (`::a::b`, `c<D>`), lexed
 // with every token at `span`, so diagnostics about the path point at the string.
-Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
-                                std::string_view field);
+Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span, StringView field);
 
 // `true` or `false`; a string holding either is refused.
-Result<bool> parse_bool(const syntax::Lit& lit, Span span, std::string_view field);
+Result<bool> parse_bool(const syntax::Lit& lit, Span span, StringView field);
 
 }  // namespace quarn::entry

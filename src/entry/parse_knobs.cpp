@@ -9,29 +9,29 @@ namespace quarn::entry {
 namespace {
 
 // The templates, lexed when the core is compiled.
-constexpr Template kRuntimeBuilder{":: runtime :: Builder ::"};
-constexpr Template kNewCurrentThread{"new_current_thread"};
-constexpr Template kNewMultiThread{"new_multi_thread"};
-constexpr Template kWorkerThreads{". worker_threads"};
-constexpr Template kStartPaused{". start_paused"};
-constexpr Template kUnhandledPanic{". unhandled_panic"};
-constexpr Template kPound{"#"};
-constexpr Template kPreludeTest{":: core :: prelude :: v1 :: test"};
-constexpr Template kAllow{"allow"};
-constexpr Template kLints{
-    "clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: needless_return"};
-constexpr Template kReturn{"return"};
-constexpr Template kEnableAll{". enable_all"};
-constexpr Template kBuild{". build"};
-constexpr Template kExpect{". expect"};
-constexpr Template kBlockOn{". block_on"};
-constexpr Template kSemicolon{";"};
-constexpr Template kLetBodyAsync{"let body = async"};
-constexpr Template kPin{":: pin !"};
-constexpr Template kBody{"body"};
-constexpr Template kLetBodyPinned{"let body : :: core :: pin :: Pin <"};
-constexpr Template kFutureOutput{"& mut dyn :: core :: future :: Future < Output ="};
-constexpr Template kIsBody{">> = body ;"};
+constexpr Template kRuntimeBuilder = compiled(":: runtime :: Builder ::");
+constexpr Template kNewCurrentThread = compiled("new_current_thread");
+constexpr Template kNewMultiThread = compiled("new_multi_thread");
+constexpr Template kWorkerThreads = compiled(". worker_threads");
+constexpr Template kStartPaused = compiled(". start_paused");
+constexpr Template kUnhandledPanic = compiled(". unhandled_panic");
+constexpr Template kPound = compiled("#");
+constexpr Template kPreludeTest = compiled(":: core :: prelude :: v1 :: test");
+constexpr Template kAllow = compiled("allow");
+constexpr Template kLints = compiled(
+    "clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: needless_return");
+constexpr Template kReturn = compiled("return");
+constexpr Template kEnableAll = compiled(". enable_all");
+constexpr Template kBuild = compiled(". build");
+constexpr Template kExpect = compiled(". expect");
+constexpr Template kBlockOn = compiled(". block_on");
+constexpr Template kSemicolon = compiled(";");
+constexpr Template kLetBodyAsync = compiled("let body = async");
+constexpr Template kPin = compiled(":: pin !");
+constexpr Template kBody = compiled("body");
+constexpr Template kLetBodyPinned = compiled("let body : :: core :: pin :: Pin <");
+constexpr Template kFutureOutput = compiled("& mut dyn :: core :: future :: Future < Output =");
+constexpr Template kIsBody = compiled(">> = body ;");
 
 // The first and the last tree of the body's last statement; the call site for no statement.
 struct LastStatement {

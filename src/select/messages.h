@@ -1,11 +1,11 @@
 // Every text the select helpers show a user: the panics of the output enum.
 #pragma once
 
-#include <string_view>
+#include "token/str_view.h"
 
 namespace quarn::msg {
 
-inline constexpr std::string_view kUnexpectedMacroInput = "unexpected macro input";
-inline constexpr std::string_view kTooManyBranches = "up to 64 branches supported";
+inline constexpr StringView kUnexpectedMacroInput = "unexpected macro input";
+inline constexpr StringView kTooManyBranches = "up to 64 branches supported";
 
 }  // namespace quarn::msg

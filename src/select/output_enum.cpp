@@ -1,11 +1,9 @@
 // Declares the output enum of a select: one generic variant per branch, then `Disabled`.
 #include "select/output_enum.h"
 
-#include <string>
-#include <string_view>
-
 #include "select/messages.h"
 #include "token/quote.h"
+#include "token/str.h"
 
 namespace quarn::select {
 namespace {
@@ -13,18 +11,18 @@ namespace {
 constexpr size_t kMaxBranches = 64;
 
 // The templates, lexed when the core is compiled.
-constexpr Template kPub{"pub"};
-constexpr Template kSuper{"super"};
-constexpr Template kEnumOut{"enum Out <"};
-constexpr Template kComma{","};
-constexpr Template kCloseAngle{">"};
-constexpr Template kDisabled{"Disabled ,"};
-constexpr Template kTypeMask{"type Mask ="};
-constexpr Template kSemicolon{";"};
-constexpr Template kU8{"u8"};
-constexpr Template kU16{"u16"};
-constexpr Template kU32{"u32"};
-constexpr Template kU64{"u64"};
+constexpr Template kPub = compiled("pub");
+constexpr Template kSuper = compiled("super");
+constexpr Template kEnumOut = compiled("enum Out <");
+constexpr Template kComma = compiled(",");
+constexpr Template kCloseAngle = compiled(">");
+constexpr Template kDisabled = compiled("Disabled ,");
+constexpr Template kTypeMask = compiled("type Mask =");
+constexpr Template kSemicolon = compiled(";");
+constexpr Template kU8 = compiled("u8");
+constexpr Template kU16 = compiled("u16");
+constexpr Template kU32 = compiled("u32");
+constexpr Template kU64 = compiled("u64");
 
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
 const Template& mask_type(size_t branches) {
@@ -36,7 +34,7 @@ const Template& mask_type(size_t branches) {
 
 // `_0`, `_1`, ...: the name of a branch's variant and of the type parameter it carries.
 TokenTree variant_name(Context& ctx, size_t branch) {
-  return Context::ident(ctx.intern("_" + std::to_string(branch)), kCallSite);
+  return Context::ident(ctx.intern("_" + decimal(branch)), kCallSite);
 }
 
 void quote_output_enum(Quote& out, const TokenStream& names) {
@@ -62,13 +60,15 @@ void quote_mask(Quote& out, size_t branches) {
 
 Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   if (input.empty() || !input.front().is_group()) {
-    return Expansion::panicking(std::string(msg::kUnexpectedMacroInput));
+    return Expansion::panicking(String::of_static(msg::kUnexpectedMacroInput));
   }
   const size_t branches = ctx.contents(input.front()).size();
-  if (branches > kMaxBranches) return Expansion::panicking(std::string(msg::kTooManyBranches));
+  if (branches > kMaxBranches)
+    return Expansion::panicking(String::of_static(msg::kTooManyBranches));
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));
+  if (!ctx.check(names)) return Expansion{};
   Quote out(ctx, kCallSite);
   quote_output_enum(out, names);
   quote_mask(out, branches);

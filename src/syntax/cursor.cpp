@@ -2,31 +2,41 @@
 #include "syntax/cursor.h"
 
 #include "syntax/messages.h"
+#include "token/str.h"
 
 namespace quarn::syntax {
 
 TokenStream Cursor::since(const Cursor& start) const {
   const auto from = static_cast<ptrdiff_t>(start.pos_);
   const auto to = static_cast<ptrdiff_t>(pos_);
-  return TokenStream(trees_->begin() + from, trees_->begin() + to);
+  TokenStream slice(trees_->begin() + from, trees_->begin() + to);
+  ctx_->check(slice);
+  return slice;
 }
 
 TokenStream Cursor::rest() const {
-  return TokenStream(trees_->begin() + static_cast<ptrdiff_t>(pos_), trees_->end());
+  TokenStream slice(trees_->begin() + static_cast<ptrdiff_t>(pos_), trees_->end());
+  ctx_->check(slice);
+  return slice;
 }
 
-Error Cursor::error(std::string_view text) const {
-  if (!at_end()) return Error::at(peek().span, std::string(text));
-  return Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text));
+Error Cursor::error(StringView text) const { return error(String::of_static(text)); }
+
+// A lost text fails the Context at once: the error may yet be dropped for another reading.
+Error Cursor::error(String text) const {
+  Error made = at_end() ? Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text))
+                        : Error::at(peek().span, std::move(text));
+  ctx_->check(made);
+  return made;
 }
 
 Error Lookahead::error() const {
   if (count_ == 1) return in_.error(msg::fill(msg::kExpectedOne, "{name}", tried_[0]));
   if (count_ == 2) {
-    const std::string first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
+    const String first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
     return in_.error(msg::fill(first, "{second}", tried_[1]));
   }
-  std::string names;
+  String names;
   for (size_t i = 0; i < count_; ++i) {
     if (i > 0) names += ", ";
     names += tried_[i];

@@ -3,10 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "token/error.h"
+#include "token/str.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -27,36 +26,42 @@ class Cursor {
   Cursor(Context& ctx, const TokenStream& trees)
       : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(kCallSite) {}
 
-  [[gnu::always_inline]] bool at_end() const { return pos_ == trees_->size(); }
+  QUARN_INLINE bool at_end() const { return pos_ == trees_->size(); }
   // Precondition: !at_end().
-  [[gnu::always_inline]] const TokenTree& peek() const { return (*trees_)[pos_]; }
+  QUARN_INLINE const TokenTree& peek() const { return (*trees_)[pos_]; }
   // The tree `ahead` steps on, or null past the end.
   const TokenTree* peek_ahead(size_t ahead) const {
     return pos_ + ahead < trees_->size() ? &(*trees_)[pos_ + ahead] : nullptr;
   }
   // A whole group is one step. Precondition: !at_end().
-  [[gnu::always_inline]] void bump() { ++pos_; }
+  QUARN_INLINE void bump() { ++pos_; }
   // Takes the next tree. Precondition: !at_end().
-  [[gnu::always_inline]] const TokenTree& next() { return (*trees_)[pos_++]; }
+  QUARN_INLINE const TokenTree& next() { return (*trees_)[pos_++]; }
 
   // The next tree's span; at the end, the scope's end (closing delimiter or call site).
-  [[gnu::always_inline]] Span span() const { return at_end() ? end_span_ : peek().span; }
+  QUARN_INLINE Span span() const { return at_end() ? end_span_ : peek().span; }
 
   // Precondition: peek() is a group.
   GroupCursor enter() const;
 
   // An error at the next tree, or "unexpected end of input, {text}" at the scope's end.
-  Error error(std::string_view text) const;
+  // A StringView `text` is a fixed message, in static storage.
+  Error error(StringView text) const;
+  Error error(const char* text) const { return error(StringView(text)); }
+  Error error(String text) const;
+  // Ends a reader that found a container it filled lost: the Context has failed already,
+  // so the error is never shown.
+  Error out_of_memory() const { return Error::out_of_memory(); }
 
   // The trees from `start` (a fork of this cursor taken earlier) up to here.
   TokenStream since(const Cursor& start) const;
   // The trees from here to the end of the scope.
   TokenStream rest() const;
 
-  [[gnu::always_inline]] Context& ctx() const { return *ctx_; }
-  [[gnu::always_inline]] size_t position() const { return pos_; }
+  QUARN_INLINE Context& ctx() const { return *ctx_; }
+  QUARN_INLINE size_t position() const { return pos_; }
   // The span errors at the end of the scope point at.
-  [[gnu::always_inline]] Span end_span() const { return end_span_; }
+  QUARN_INLINE Span end_span() const { return end_span_; }
 
  private:
   friend class DepthGuard;
@@ -110,7 +115,7 @@ class Lookahead {
 
   // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists (the
   // first eight tried; no reader tries more at one place).
-  bool test(bool matched, std::string_view shown) {
+  bool test(bool matched, StringView shown) {
     if (count_ < kCapacity) tried_[count_++] = shown;
     return matched;
   }
@@ -123,7 +128,7 @@ class Lookahead {
   static constexpr size_t kCapacity = 8;
 
   Cursor in_;
-  std::string_view tried_[kCapacity] = {};
+  StringView tried_[kCapacity] = {};
   size_t count_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"
+#include "token/str.h"
 
 namespace quarn::syntax {
 
@@ -63,7 +64,7 @@ Expr classify_expr(Context& ctx, TokenStream tokens) {
 
 Result<Expr> read_expr(Cursor& in, ExprContext context) {
   if (context == ExprContext::AttributeValue && peek_outer_attribute(in)) {
-    return Error::at(in.peek().span, std::string(msg::kAttributeInAttribute));
+    return Error::at(in.peek().span, String::of_static(msg::kAttributeInAttribute));
   }
   ExprRules rules;
   if (context == ExprContext::Condition) rules = ExprRules{false, true};
@@ -126,8 +127,8 @@ bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
     case TokenKind::Punct:
       break;
   }
-  const std::string_view glued = peek_glued_punct(in);
-  for (std::string_view start :
+  const StringView glued = peek_glued_punct(in);
+  for (StringView start :
        {"-", "!", "*", "&", "&&", "|", "||", "..", "..=", "<", "<<", "::", "#", "'"}) {
     if (glued == start) return true;
   }
@@ -140,7 +141,7 @@ Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
       if (Result<void> attrs = skip_outer_attributes(in); !attrs) return attrs;
       continue;
     }
-    const std::string_view glued = peek_glued_punct(in);
+    const StringView glued = peek_glued_punct(in);
     if (glued == "-" || glued == "!" || glued == "*") {
       in.bump();
       continue;

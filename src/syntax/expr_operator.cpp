@@ -6,13 +6,13 @@ namespace quarn::syntax {
 namespace {
 
 // Every compound the compiler's lexer makes of two or three puncts, longest first.
-constexpr std::string_view kGluedOperatorPuncts[] = {
+constexpr StringView kGluedOperatorPuncts[] = {
     "<<=", ">>=", "...", "..=", "==", "!=", "<=", ">=", "&&", "||", "<<", ">>",
     "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "..", "::", "->", "=>",
 };
 
 struct BinaryOpRank {
-  std::string_view text;
+  StringView text;
   Prec prec;
 };
 
@@ -43,13 +43,13 @@ size_t joint_punct_run(const Cursor& in, char (&chars)[kLongestGlued]) {
 
 }  // namespace
 
-std::string_view peek_glued_punct(const Cursor& in) {
+StringView peek_glued_punct(const Cursor& in) {
   if (in.at_end() || !in.peek().is_punct()) return {};
   if (in.peek().spacing() == Spacing::Alone) return in.peek().text;
   char chars[kLongestGlued] = {};
   const size_t count = joint_punct_run(in, chars);
-  const std::string_view run(chars, count);
-  for (std::string_view glued : kGluedOperatorPuncts) {
+  const StringView run(chars, count);
+  for (StringView glued : kGluedOperatorPuncts) {
     if (run.substr(0, glued.size()) == glued) return glued;
   }
   return in.peek().text;
@@ -57,7 +57,7 @@ std::string_view peek_glued_punct(const Cursor& in) {
 
 Optional<BinaryOp> peek_binary_op(const Cursor& in) {
   if (!in.at_end() && in.peek().is_ident("as")) return BinaryOp{Prec::Cast, 1, false};
-  const std::string_view glued = peek_glued_punct(in);
+  const StringView glued = peek_glued_punct(in);
   for (const BinaryOpRank& rank : kBinaryOpRanks) {
     if (rank.text == glued) {
       return BinaryOp{rank.prec, static_cast<uint8_t>(glued.size()), glued == "..="};
@@ -67,7 +67,7 @@ Optional<BinaryOp> peek_binary_op(const Cursor& in) {
 }
 
 bool peek_range_op(const Cursor& in) {
-  const std::string_view glued = peek_glued_punct(in);
+  const StringView glued = peek_glued_punct(in);
   return glued == ".." || glued == "..=";
 }
 

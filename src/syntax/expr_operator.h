@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "syntax/cursor.h"
 #include "token/optional.h"
+#include "token/str_view.h"
 
 namespace quarn::syntax {
 
@@ -37,7 +37,7 @@ struct BinaryOp {
 
 // The punctuation at the cursor glued as the compiler glues it: "<<=", "..", "->", "::",
 // or the lone character when no compound starts there; empty when no punct is next.
-std::string_view peek_glued_punct(const Cursor& in);
+StringView peek_glued_punct(const Cursor& in);
 
 // The binary operator at the cursor; none for any other tree or glued punctuation
 // (`=>`, `->` and `...` are no operators).

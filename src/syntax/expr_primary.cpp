@@ -11,7 +11,7 @@ namespace quarn::syntax {
 
 namespace {
 
-bool is_tuple_index_digits(std::string_view text) {
+bool is_tuple_index_digits(StringView text) {
   if (text.empty()) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -23,7 +23,7 @@ bool is_tuple_index_digits(std::string_view text) {
 bool is_tuple_index(const TokenTree& tree) {
   if (!tree.is_literal()) return false;
   const size_t dot = tree.text.find('.');
-  if (dot == std::string_view::npos) return is_tuple_index_digits(tree.text);
+  if (dot == StringView::npos) return is_tuple_index_digits(tree.text);
   return is_tuple_index_digits(tree.text.substr(0, dot)) &&
          is_tuple_index_digits(tree.text.substr(dot + 1));
 }

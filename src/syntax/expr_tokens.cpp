@@ -4,12 +4,12 @@
 namespace quarn::syntax {
 
 bool is_expression_keyword(const TokenTree& tree) {
-  static constexpr std::string_view kExpressionKeywords[] = {
+  static constexpr StringView kExpressionKeywords[] = {
       "async", "break", "const",  "continue", "crate", "false", "for",  "if",     "let",   "loop",
       "match", "move",  "return", "self",     "Self",  "super", "true", "unsafe", "while",
   };
   if (!tree.is_ident() || tree.raw()) return false;
-  for (std::string_view keyword : kExpressionKeywords) {
+  for (StringView keyword : kExpressionKeywords) {
     if (tree.text == keyword) return true;
   }
   return false;

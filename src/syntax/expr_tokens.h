@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "syntax/cursor.h"
 #include "syntax/expr_operator.h"
 #include "token/error.h"
+#include "token/str_view.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -25,9 +25,7 @@ inline bool at_group(const Cursor& in, Delimiter delimiter) {
   return !in.at_end() && in.peek().is_group(delimiter);
 }
 
-inline bool at_glued(const Cursor& in, std::string_view glued) {
-  return peek_glued_punct(in) == glued;
-}
+inline bool at_glued(const Cursor& in, StringView glued) { return peek_glued_punct(in) == glued; }
 
 // After `&raw`: `const` or `mut`, which make it a raw borrow rather than `&raw` of a
 // variable named `raw`.

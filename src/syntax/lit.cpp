@@ -2,10 +2,10 @@
 #include "syntax/lit.h"
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "token/lex_text.h"
+#include "token/str.h"
 #include "token/vec.h"
 
 namespace quarn::syntax {
@@ -36,7 +36,7 @@ int hex_digit_value(char c) {
 bool is_escape_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // `\u{1F600}` from after the `u`: one to six hex digits, `_` after the first, a scalar value.
-bool unescape_unicode(std::string_view body, size_t& pos, std::string& out) {
+bool unescape_unicode(StringView body, size_t& pos, String& out) {
   if (pos >= body.size() || body[pos] != '{') return false;
   ++pos;
   uint32_t value = 0;
@@ -56,7 +56,7 @@ bool unescape_unicode(std::string_view body, size_t& pos, std::string& out) {
 }
 
 // One escape, from after its `\`.
-bool unescape_one(std::string_view body, size_t& pos, const QuoteRules& rules, std::string& out) {
+bool unescape_one(StringView body, size_t& pos, const QuoteRules& rules, String& out) {
   if (pos >= body.size()) return false;
   const char c = body[pos++];
   switch (c) {
@@ -101,7 +101,7 @@ bool is_utf8_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x8
 
 // The text between the quotes with its escapes resolved into `out`; false when one is
 // malformed.
-bool unescape(std::string_view body, const QuoteRules& rules, std::string& out) {
+bool unescape(StringView body, const QuoteRules& rules, String& out) {
   size_t chars = 0;
   size_t pos = 0;
   while (pos < body.size()) {
@@ -119,7 +119,7 @@ bool unescape(std::string_view body, const QuoteRules& rules, std::string& out) 
 }
 
 // Where the quoted part that opens at `open` closes: the index of the closing quote.
-size_t closing_quote(std::string_view text, size_t open) {
+size_t closing_quote(StringView text, size_t open) {
   const char quote = text[open];
   for (size_t pos = open + 1; pos < text.size(); ++pos) {
     if (text[pos] == '\\') {
@@ -128,12 +128,12 @@ size_t closing_quote(std::string_view text, size_t open) {
       return pos;
     }
   }
-  return std::string_view::npos;
+  return StringView::npos;
 }
 
 // `value` in plain decimal digits: `digits` in `base` (2, 8 or 16), of any length. Limbs of
 // nine decimal digits, least significant first.
-std::string to_decimal(std::string_view digits, uint32_t base) {
+String to_decimal(StringView digits, uint32_t base) {
   constexpr uint32_t kLimb = 1000000000;
   Vec<uint32_t> limbs{0};
   for (char c : digits) {
@@ -145,9 +145,14 @@ std::string to_decimal(std::string_view digits, uint32_t base) {
     }
     if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
   }
-  std::string out = std::to_string(limbs.back());
+  String out;
+  if (limbs.lost()) {
+    out.mark_lost();
+    return out;
+  }
+  out = decimal(limbs.back());
   for (size_t i = limbs.size() - 1; i-- > 0;) {
-    const std::string limb = std::to_string(limbs[i]);
+    const String limb = decimal(limbs[i]);
     out.append(9 - limb.size(), '0');
     out += limb;
   }
@@ -164,7 +169,7 @@ bool is_dec(char c) { return c >= '0' && c <= '9'; }
 // The parts of a number literal's text.
 struct NumberParts {
   LitKind kind = LitKind::Unknown;
-  std::string value;
+  String value;
   size_t suffix_at = 0;
 };
 
@@ -173,7 +178,7 @@ enum class FloatTail : uint8_t { None, Float, Malformed };
 // `.5`, `e-3`, `.5E+3`, `.`: what follows the integer digits, which end at `pos`; on Float
 // `pos` ends up past it. After the digits an `e` always opens an exponent, which needs a
 // digit.
-FloatTail scan_float_tail(std::string_view text, size_t& pos) {
+FloatTail scan_float_tail(StringView text, size_t& pos) {
   FloatTail tail = FloatTail::None;
   if (pos < text.size() && text[pos] == '.') {
     tail = FloatTail::Float;
@@ -193,15 +198,15 @@ FloatTail scan_float_tail(std::string_view text, size_t& pos) {
   return tail;
 }
 
-std::string without_underscores(std::string_view text) {
-  std::string out;
+String without_underscores(StringView text) {
+  String out;
   for (char c : text) {
     if (c != '_') out += c;
   }
   return out;
 }
 
-NumberParts read_number(std::string_view text) {
+NumberParts read_number(StringView text) {
   NumberParts parts;
   uint32_t base = 10;
   size_t start = 0;
@@ -212,11 +217,15 @@ NumberParts read_number(std::string_view text) {
     if (base != 10) start = 2;
   }
   size_t pos = start;
-  std::string digits;
+  String digits;
   const uint32_t scan_base = base == 16 ? 16 : 10;
   while (pos < text.size() && (is_digit_of(text[pos], scan_base) || text[pos] == '_')) {
     if (text[pos] != '_') digits += text[pos];
     ++pos;
+  }
+  if (digits.lost()) {
+    parts.value.mark_lost();
+    return parts;
   }
   if (digits.empty()) return parts;
   for (char c : digits) {
@@ -233,7 +242,7 @@ NumberParts read_number(std::string_view text) {
     }
   }
   parts.suffix_at = pos;
-  const std::string_view suffix = text.substr(pos);
+  const StringView suffix = text.substr(pos);
   if (base == 10 && (suffix == "f32" || suffix == "f64" || suffix == "f16" || suffix == "f128")) {
     parts.kind = LitKind::Float;
     parts.value = digits;
@@ -242,7 +251,7 @@ NumberParts read_number(std::string_view text) {
   parts.kind = LitKind::Int;
   if (base == 10) {
     const size_t first = digits.find_first_not_of('0');
-    parts.value = first == std::string::npos ? "0" : digits.substr(first);
+    parts.value = first == String::npos ? "0" : digits.substr(first);
   } else {
     parts.value = to_decimal(digits, base);
   }
@@ -257,15 +266,15 @@ Lit Lit::of(const TokenTree& token) {
     return Lit(boolean ? LitKind::Bool : LitKind::Unknown, token);
   }
   Lit lit(LitKind::Unknown, token);
-  const std::string_view text = token.text;
+  const StringView text = token.text;
   switch (token.literal_form()) {
     case LiteralForm::String:
       lit.kind_ = LitKind::Str;
-      lit.value_ = std::string(text);
+      lit.value_ = String(text);
       return lit;
     case LiteralForm::Usize:
       lit.kind_ = LitKind::Int;
-      lit.value_ = std::string(text);
+      lit.value_ = String(text);
       lit.suffix_ = "usize";
       return lit;
     case LiteralForm::Host:
@@ -276,10 +285,11 @@ Lit Lit::of(const TokenTree& token) {
   return lit;
 }
 
-void Lit::read_source(std::string_view text) {
+void Lit::read_source(StringView text) {
   if (text.empty()) return;
   if (is_dec(text[0])) {
     NumberParts number = read_number(text);
+    if (number.value.lost()) value_.mark_lost();
     if (number.kind == LitKind::Unknown) return;
     kind_ = number.kind;
     value_ = std::move(number.value);
@@ -291,9 +301,9 @@ void Lit::read_source(std::string_view text) {
          (text[prefix] == 'b' || text[prefix] == 'c' || text[prefix] == 'r')) {
     ++prefix;
   }
-  const std::string_view head = text.substr(0, prefix);
+  const StringView head = text.substr(0, prefix);
   const bool raw = !head.empty() && head.back() == 'r';
-  const std::string_view kind_prefix = raw ? head.substr(0, head.size() - 1) : head;
+  const StringView kind_prefix = raw ? head.substr(0, head.size() - 1) : head;
   LitKind kind = LitKind::Unknown;
   if (kind_prefix.empty()) kind = LitKind::Str;
   if (kind_prefix == "b") kind = LitKind::ByteStr;
@@ -306,7 +316,7 @@ void Lit::read_source(std::string_view text) {
   }
 }
 
-void Lit::read_raw(LitKind kind, std::string_view text, size_t at) {
+void Lit::read_raw(LitKind kind, StringView text, size_t at) {
   size_t hashes = 0;
   while (at < text.size() && text[at] == '#') {
     ++hashes;
@@ -314,29 +324,35 @@ void Lit::read_raw(LitKind kind, std::string_view text, size_t at) {
   }
   if (at >= text.size() || text[at] != '"') return;
   const size_t begin = at + 1;
-  std::string closing = "\"";
+  String closing = "\"";
   closing.append(hashes, '#');
+  if (closing.lost()) {
+    value_.mark_lost();
+    return;
+  }
   const size_t end = text.find(closing, begin);
-  if (end == std::string_view::npos) return;
+  if (end == StringView::npos) return;
   kind_ = kind;
-  value_ = std::string(text.substr(begin, end - begin));
+  value_ = String(text.substr(begin, end - begin));
   suffix_ = text.substr(end + closing.size());
 }
 
-void Lit::read_quoted(LitKind kind, std::string_view text, size_t at) {
+void Lit::read_quoted(LitKind kind, StringView text, size_t at) {
   if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return;
   const bool single = text[at] == '\'';
   if (single && kind == LitKind::CStr) return;
   if (single) kind = kind == LitKind::Str ? LitKind::Char : LitKind::Byte;
   const size_t end = closing_quote(text, at);
-  if (end == std::string_view::npos) return;
+  if (end == StringView::npos) return;
   const QuoteRules* rules = &kStrRules;
   if (kind == LitKind::ByteStr) rules = &kByteStrRules;
   if (kind == LitKind::CStr) rules = &kCStrRules;
   if (kind == LitKind::Char) rules = &kCharRules;
   if (kind == LitKind::Byte) rules = &kByteRules;
-  std::string value;
-  if (!unescape(text.substr(at + 1, end - at - 1), *rules, value)) return;
+  String value;
+  const bool valid = unescape(text.substr(at + 1, end - at - 1), *rules, value);
+  if (value.lost()) value_.mark_lost();
+  if (!valid) return;
   kind_ = kind;
   value_ = std::move(value);
   suffix_ = text.substr(end + 1);

@@ -2,9 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "token/str.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -35,10 +34,12 @@ class Lit {
   // written; bytes as they are, so a byte string may hold any byte). Int: the value in plain
   // decimal digits, of any size (`0x1_0u8` gives "16"). Float: as written without `_` and
   // suffix. Bool and Unknown: empty.
-  const std::string& value() const { return value_; }
+  const String& value() const { return value_; }
+  // Whether memory ran out while the value was worked out.
+  bool lost() const { return value_.lost(); }
 
   // The suffix after the literal (`u8` of `4u8`, `x` of `"a"x`), empty when there is none.
-  std::string_view suffix() const { return suffix_; }
+  StringView suffix() const { return suffix_; }
 
   // Bool: whether it is `true`.
   bool bool_value() const { return kind_ == LitKind::Bool && token_.text == "true"; }
@@ -50,14 +51,14 @@ class Lit {
   Lit(LitKind kind, const TokenTree& token) : kind_(kind), token_(token) {}
 
   // From the literal's source text; the kind stays Unknown when it is of no known form.
-  void read_source(std::string_view text);
-  void read_raw(LitKind kind, std::string_view text, size_t at);
-  void read_quoted(LitKind kind, std::string_view text, size_t at);
+  void read_source(StringView text);
+  void read_raw(LitKind kind, StringView text, size_t at);
+  void read_quoted(LitKind kind, StringView text, size_t at);
 
   LitKind kind_;
   TokenTree token_;
-  std::string value_;
-  std::string_view suffix_;
+  String value_;
+  StringView suffix_;
 };
 
 }  // namespace quarn::syntax

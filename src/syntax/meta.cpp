@@ -17,7 +17,9 @@ Result<Expr> read_meta_value(Cursor& in) {
   if (peek_lone_literal(in)) {
     const TokenTree& written = in.peek();
     const TokenTree& literal = take_unwrapped(in);
-    return Expr(TokenStream{written}, literal, false);
+    TokenStream tokens{written};
+    if (!in.ctx().check(tokens)) return in.out_of_memory();
+    return Expr(std::move(tokens), literal, false);
   }
   return read_expr(in, ExprContext::AttributeValue);
 }
@@ -81,6 +83,7 @@ Result<Vec<Meta>> read_meta_list(Cursor& in) {
     Result<Meta> meta = read_meta(in);
     if (!meta) return meta.take_error();
     list.push_back(std::move(*meta));
+    if (!in.ctx().check(list)) return in.out_of_memory();
     if (in.at_end()) break;
     if (!eat_punct(in, ",")) return in.error(msg::kExpectedComma);
   }

@@ -1,14 +1,13 @@
 // The pattern reader: one function per kind, dispatched on the first trees.
 #include "syntax/pat.h"
 
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "syntax/attr.h"
 #include "syntax/messages.h"
 #include "syntax/path.h"
 #include "syntax/token_readers.h"
+#include "token/str.h"
 #include "token/vec.h"
 
 namespace quarn::syntax {
@@ -29,8 +28,8 @@ bool is_binding_name(const TokenTree& tree) {
 }
 
 // `..`, `..=` or `...` at the cursor, as the compiler glues dots; empty for anything else.
-std::string_view peek_dots(const Cursor& in) {
-  for (std::string_view dots : {"..=", "...", ".."}) {
+StringView peek_dots(const Cursor& in) {
+  for (StringView dots : {"..=", "...", ".."}) {
     if (peek_punct(in, dots)) return dots;
   }
   return {};
@@ -38,6 +37,7 @@ std::string_view peek_dots(const Cursor& in) {
 
 void take_trees(Cursor& in, size_t count, TokenStream& out) {
   for (size_t i = 0; i < count; ++i) out.push_back(in.next());
+  in.ctx().check(out);
 }
 
 bool peek_negative_literal(const Cursor& in) {
@@ -134,6 +134,9 @@ Result<Pat> PatReader::read_pattern(Cursor& in) {
     if (!next) return next;
     alternatives.pats.push_back(std::move(*next));
   }
+  if (!in.ctx().check(alternatives.pats) || !in.ctx().check(alternatives.separators)) {
+    return in.out_of_memory();
+  }
   return alternatives;
 }
 
@@ -194,6 +197,7 @@ Result<Pat> PatReader::read_reference(Cursor& in) {
   Result<Pat> inner = read_no_top_alt(in, PatPlace::Referent);
   if (!inner) return inner;
   reference.pats.push_back(std::move(*inner));
+  if (!in.ctx().check(reference.pats)) return in.out_of_memory();
   return reference;
 }
 
@@ -209,19 +213,20 @@ Result<Pat> PatReader::read_binding(Cursor& in) {
     Result<Pat> sub = read_no_top_alt(in, PatPlace::Subpattern);
     if (!sub) return sub;
     ident.pats.push_back(std::move(*sub));
+    if (!in.ctx().check(ident.pats)) return in.out_of_memory();
   }
   return ident;
 }
 
 // `..` alone, `..=hi`, or `..hi`.
 Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
-  const std::string_view dots = peek_dots(in);
+  const StringView dots = peek_dots(in);
   if (dots == "...") return in.error(msg::kExpectedPattern);
   TokenStream tokens;
   take_trees(in, dots.size(), tokens);
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Rest, std::move(tokens));
-    return Error::at(tokens.front().span, std::string(msg::kRangeWithNoEnd));
+    return Error::at(tokens.front().span, String::of_static(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
@@ -241,12 +246,12 @@ Result<Pat> PatReader::read_literal(Cursor& in, PatPlace place) {
 
 // After the lower bound: `..=hi`, `...hi`, `..hi`, or `..` alone.
 Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
-  const std::string_view dots = peek_dots(in);
+  const StringView dots = peek_dots(in);
   const Span op = in.peek().span;
   take_trees(in, dots.size(), lower);
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Range, std::move(lower));
-    return Error::at(op, std::string(msg::kRangeWithNoEnd));
+    return Error::at(op, String::of_static(msg::kRangeWithNoEnd));
   }
   Result<TokenStream> upper = read_range_bound(in);
   if (!upper) return upper.take_error();
@@ -305,6 +310,7 @@ Result<void> PatReader::read_list(Cursor& in, Pat& pat) {
     if (!items.peek().is_punct(',')) return items.error(msg::kExpectedComma);
     pat.separators.push_back(items.next());
   }
+  if (!in.ctx().check(pat.pats) || !in.ctx().check(pat.separators)) return in.out_of_memory();
   in = group.after;
   return Result<void>::ok();
 }
@@ -387,6 +393,7 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
     }
     pat.fields.push_back(std::move(*field));
   }
+  if (!in.ctx().check(pat.fields)) return in.out_of_memory();
   in = group.after;
   return pat;
 }
@@ -429,6 +436,7 @@ void print_list(Context& ctx, const Pat& pat, TokenStream& out) {
     pat.pats[i].print(ctx, inside);
     if (i < pat.separators.size()) inside.push_back(pat.separators[i]);
   }
+  if (pat.pats.lost() || pat.separators.lost()) inside.mark_lost();
   out.push_back(ctx.regroup(pat.group, std::move(inside)));
 }
 
@@ -436,9 +444,10 @@ void print_alternatives(Context& ctx, const Pat& pat, TokenStream& out) {
   TokenStream cases;
   print_optional(cases, pat.leading_bar);
   for (size_t i = 0; i < pat.pats.size(); ++i) {
-    if (i > 0) cases.push_back(pat.separators[i - 1]);
+    if (i > 0 && i - 1 < pat.separators.size()) cases.push_back(pat.separators[i - 1]);
     pat.pats[i].print(ctx, cases);
   }
+  if (pat.pats.lost() || pat.separators.lost()) cases.mark_lost();
   if (!pat.parenthesized) {
     append(out, cases);
     return;
@@ -457,6 +466,7 @@ void print_struct(Context& ctx, const Pat& pat, TokenStream& out) {
     print_optional(inside, field.comma);
   }
   append(inside, pat.rest);
+  if (pat.fields.lost()) inside.mark_lost();
   out.push_back(ctx.regroup(pat.group, std::move(inside)));
 }
 
@@ -474,7 +484,7 @@ void Pat::print(Context& ctx, TokenStream& out) const {
     case PatKind::Reference:
       out.push_back(amp);
       print_optional(out, mut_kw);
-      pats.front().print(ctx, out);
+      if (!pats.empty()) pats.front().print(ctx, out);  // empty only when memory ran out
       return;
     case PatKind::Or:
       return print_alternatives(ctx, *this, out);

@@ -8,6 +8,7 @@
 #include "syntax/messages.h"
 #include "syntax/pat.h"
 #include "syntax/token_readers.h"
+#include "token/str.h"
 
 namespace quarn::syntax {
 
@@ -57,7 +58,7 @@ Result<FnParam> read_typed(Cursor& in) {
 // A receiver (only `first`), the variadic `...`, or `pattern: Type`.
 Result<FnParam> read_param_body(Cursor& in, bool first) {
   if (peek_receiver(in)) {
-    if (!first) return Error::at(in.peek().span, std::string(msg::kSelfNotFirst));
+    if (!first) return Error::at(in.peek().span, String::of_static(msg::kSelfNotFirst));
     return read_receiver(in);
   }
   if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, kAbsent};
@@ -80,7 +81,7 @@ Result<Vec<FnParam>> read_params(Cursor& in) {
   Vec<FnParam> params;
   while (!in.at_end()) {
     if (!params.empty() && params.back().kind == ParamKind::Variadic) {
-      return Error::at(params.back().tokens.front().span, std::string(msg::kVariadicNotLast));
+      return Error::at(params.back().tokens.front().span, String::of_static(msg::kVariadicNotLast));
     }
     Result<FnParam> param = read_param(in, params.empty());
     if (!param) return param.take_error();
@@ -88,6 +89,7 @@ Result<Vec<FnParam>> read_params(Cursor& in) {
     if (in.at_end()) break;
     if (!eat_punct(in, ",")) return in.error(msg::kExpectedComma);
   }
+  if (!in.ctx().check(params)) return in.out_of_memory();
   return params;
 }
 

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "syntax/messages.h"
+#include "token/str.h"
 
 namespace quarn::syntax {
 
 namespace {
 
-constexpr std::string_view kStrictAndReservedKeywords[] = {
+constexpr StringView kStrictAndReservedKeywords[] = {
     "as",    "break",  "const",    "continue", "crate",  "else", "enum",  "extern", "false",
     "fn",    "for",    "if",       "impl",     "in",     "let",  "loop",  "match",  "mod",
     "move",  "mut",    "pub",      "ref",      "return", "self", "Self",  "static", "struct",
@@ -44,6 +45,7 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
     const TokenTree& next = level.take();
     if (!next.is_group(Delimiter::None)) return &next;
     stack.push(WalkLevel{&ctx.contents(next), 0});
+    ctx.check(stack);
   }
   return nullptr;
 }
@@ -54,7 +56,7 @@ struct Keyword {
   size_t size;
 };
 
-constexpr size_t kKeywordCount = sizeof(kStrictAndReservedKeywords) / sizeof(std::string_view);
+constexpr size_t kKeywordCount = sizeof(kStrictAndReservedKeywords) / sizeof(StringView);
 
 struct KeywordTable {
   Keyword entries[kKeywordCount];
@@ -98,7 +100,7 @@ const TokenTree& take_unwrapped(Cursor& in) {
   return tree;
 }
 
-bool peek_punct(const Cursor& in, std::string_view punct) {
+bool peek_punct(const Cursor& in, StringView punct) {
   for (size_t i = 0; i < punct.size(); ++i) {
     const TokenTree* tree = in.peek_ahead(i);
     if (tree == nullptr || !tree->is_punct(punct[i])) return false;
@@ -114,23 +116,23 @@ bool peek_punct(const Cursor& in, std::string_view punct) {
   return true;
 }
 
-bool eat_punct(Cursor& in, std::string_view punct) {
+bool eat_punct(Cursor& in, StringView punct) {
   if (!peek_punct(in, punct)) return false;
   for (size_t i = 0; i < punct.size(); ++i) in.bump();
   return true;
 }
 
-Result<void> expect_punct(Cursor& in, std::string_view punct, std::string_view message) {
+Result<void> expect_punct(Cursor& in, StringView punct, StringView message) {
   if (eat_punct(in, punct)) return Result<void>::ok();
   return in.error(message);
 }
 
-bool peek_keyword(const Cursor& in, std::string_view keyword) {
+bool peek_keyword(const Cursor& in, StringView keyword) {
   const TokenTree* tree = peek_unwrapped(in);
   return tree != nullptr && tree->is_ident(keyword);
 }
 
-Optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword) {
+Optional<TokenTree> eat_keyword(Cursor& in, StringView keyword) {
   if (!peek_keyword(in, keyword)) return kAbsent;
   return take_unwrapped(in);
 }
@@ -182,7 +184,7 @@ Result<void> expect_end(const Cursor& in) {
   Cursor rest = in;
   while (!rest.at_end()) {
     const TokenTree* first = first_visible(in.ctx(), rest.peek());
-    if (first != nullptr) return Error::at(first->span, std::string(msg::kUnexpectedToken));
+    if (first != nullptr) return Error::at(first->span, String::of_static(msg::kUnexpectedToken));
     rest.bump();
   }
   return Result<void>::ok();

@@ -2,11 +2,10 @@
 // lifetimes, the end of a scope.
 #pragma once
 
-#include <string_view>
-
 #include "syntax/cursor.h"
 #include "token/error.h"
 #include "token/optional.h"
+#include "token/str_view.h"
 #include "token/token.h"
 
 namespace quarn::syntax {
@@ -27,17 +26,17 @@ const TokenTree& take_unwrapped(Cursor& in);
 
 // Whether `punct` follows: one to three characters (`:`, `::`, `->`, `...`), every one but
 // the last joint to the next. A `:` that starts `::` is not a `:`.
-bool peek_punct(const Cursor& in, std::string_view punct);
+bool peek_punct(const Cursor& in, StringView punct);
 
 // Takes `punct` when it follows; the caller reaches the trees through Cursor::since.
-bool eat_punct(Cursor& in, std::string_view punct);
+bool eat_punct(Cursor& in, StringView punct);
 
 // `punct`, or `message` at what stands there instead.
-Result<void> expect_punct(Cursor& in, std::string_view punct, std::string_view message);
+Result<void> expect_punct(Cursor& in, StringView punct, StringView message);
 
 // `keyword` as a plain (not raw) identifier.
-bool peek_keyword(const Cursor& in, std::string_view keyword);
-Optional<TokenTree> eat_keyword(Cursor& in, std::string_view keyword);
+bool peek_keyword(const Cursor& in, StringView keyword);
+Optional<TokenTree> eat_keyword(Cursor& in, StringView keyword);
 
 // An identifier that is no keyword; raw ones (`r#type`) included.
 bool peek_ident(const Cursor& in);

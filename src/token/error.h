@@ -2,9 +2,9 @@
 #pragma once
 
 #include <new>
-#include <string>
 #include <utility>
 
+#include "token/str.h"
 #include "token/token.h"
 #include "token/vec.h"
 
@@ -22,41 +22,52 @@ class Error {
  public:
   struct Message {
     SpanRange range;
-    std::string text;
+    String text;
   };
 
-  // Defined in error.cpp, so the vector of messages is compiled there alone: every reader
-  // moves and drops errors.
+  // Defined in error.cpp, so the vector of further messages is compiled there alone: every
+  // reader moves and drops errors.
   Error(const Error& other);
   Error(Error&& other) noexcept;
   Error& operator=(const Error& other);
   Error& operator=(Error&& other) noexcept;
   ~Error();
 
-  static Error at(Span span, std::string text);
-  static Error over(Span start, Span end, std::string text);
+  static Error at(Span span, String text);
+  // An error that is lost(): whoever takes it to the output fails the expansion as out of
+  // memory. For readers and setters that found a container they filled lost.
+  static Error out_of_memory();
+  static Error over(Span start, Span end, String text);
   // Start at the first tree, end at the last; the call site if there is none.
-  static Error over(const TokenStream& trees, std::string text);
+  static Error over(const TokenStream& trees, String text);
 
   // Adds `other`'s messages after this one's.
   void combine(Error other);
 
   // Appends `::core::compile_error!{"text"}` per message: path and `!` carry the start
-  // span, the braces and the literal the end span, so the host underlines the range.
+  // span, the braces and the literal the end span, so the host underlines the range. A lost
+  // error fails `ctx` as out of memory.
   void to_compile_error(Context& ctx, TokenStream& out) const;
 
-  const std::string& text() const { return messages_.front().text; }
-  Span start() const { return messages_.front().range.start; }
-  Span end() const { return messages_.front().range.end; }
-  const Vec<Message>& messages() const { return messages_; }
+  // Of the first message.
+  const String& text() const { return first_.text; }
+  Span start() const { return first_.range.start; }
+  Span end() const { return first_.range.end; }
+  size_t message_count() const { return none_ ? 0 : 1 + more_.size(); }
+  // Whether memory ran out while a message or its text was kept.
+  bool lost() const;
 
  private:
   friend class Result<void>;
 
-  Error();  // only a successful Result<void> holds one
-  explicit Error(Message first) { messages_.push_back(std::move(first)); }
+  Error();  // only a successful Result<void> holds one: no message at all
+  explicit Error(Message first) : first_(std::move(first)) {}
 
-  Vec<Message> messages_;  // never empty outside Result<void>
+  // The first message is kept in place, so an error with one (nearly every error) makes no
+  // allocation beyond its text, and a fixed text makes none at all.
+  Message first_;
+  Vec<Message> more_;  // from combine()
+  bool none_ = false;
 };
 
 // A T or an Error. No default constructor, so `return {};` cannot pass for success.
@@ -84,12 +95,12 @@ class [[nodiscard]] Result {
     }
   }
 
-  [[gnu::always_inline]] explicit operator bool() const { return ok_; }
-  [[gnu::always_inline]] T& operator*() { return value_; }
-  [[gnu::always_inline]] const T& operator*() const { return value_; }
-  [[gnu::always_inline]] T* operator->() { return &value_; }
-  [[gnu::always_inline]] const T* operator->() const { return &value_; }
-  [[gnu::always_inline]] const Error& error() const { return error_; }
+  QUARN_INLINE explicit operator bool() const { return ok_; }
+  QUARN_INLINE T& operator*() { return value_; }
+  QUARN_INLINE const T& operator*() const { return value_; }
+  QUARN_INLINE T* operator->() { return &value_; }
+  QUARN_INLINE const T* operator->() const { return &value_; }
+  QUARN_INLINE const Error& error() const { return error_; }
   Error take_error() { return std::move(error_); }
 
  private:
@@ -107,7 +118,7 @@ class [[nodiscard]] Result<void> {
   static Result ok() { return Result(Error()); }
   Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
 
-  explicit operator bool() const { return error_.messages_.empty(); }
+  explicit operator bool() const { return error_.none_; }
   const Error& error() const { return error_; }
   Error take_error() { return std::move(error_); }
 

@@ -2,6 +2,7 @@
 #include "token/escape.h"
 
 #include "token/lex_text.h"
+#include "token/str.h"
 
 namespace quarn {
 namespace {
@@ -12,8 +13,8 @@ bool is_invisible(char32_t c) {
          (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
 }
 
-void append_unicode_escape(std::string& out, char32_t c) {
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
+void append_unicode_escape(String& out, char32_t c) {
+  constexpr StringView kHexDigits = "0123456789abcdef";
   out += "\\u{";
   int shift = 20;
   while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
@@ -22,7 +23,7 @@ void append_unicode_escape(std::string& out, char32_t c) {
 }
 
 // Appends `c` escaped, or returns false when it stands for itself.
-bool append_escape(std::string& out, char32_t c, bool escape_single_quote) {
+bool append_escape(String& out, char32_t c, bool escape_single_quote) {
   switch (c) {
     case '\0':
       out += "\\0";
@@ -55,7 +56,7 @@ bool append_escape(std::string& out, char32_t c, bool escape_single_quote) {
 
 }  // namespace
 
-void append_quoted(std::string& out, std::string_view value, QuoteStyle style) {
+void append_quoted(String& out, StringView value, QuoteStyle style) {
   const bool escape_single_quote = style == QuoteStyle::DocComment;
   out += '"';
   size_t pos = 0;
@@ -68,7 +69,7 @@ void append_quoted(std::string& out, std::string_view value, QuoteStyle style) {
   out += '"';
 }
 
-void append_shown_char(std::string& out, char32_t c) {
+void append_shown_char(String& out, char32_t c) {
   if (c >= 0x20 && c < 0x7F) {
     out += static_cast<char>(c);
     return;

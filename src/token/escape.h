@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+
+#include "token/str.h"
 
 namespace quarn {
 
@@ -14,10 +14,10 @@ enum class QuoteStyle : uint8_t {
 
 // Appends `value` quoted as a Rust string literal: `"` and `\` escaped, tab, CR, LF and NUL
 // as `\t` `\r` `\n` `\0`, other invisible characters as `\u{..}`; the rest as it is.
-void append_quoted(std::string& out, std::string_view value, QuoteStyle style);
+void append_quoted(String& out, StringView value, QuoteStyle style);
 
 // Appends code point `c` as rustc's messages show a character: printable ASCII as it is,
 // anything else escaped (`\t`, `\u{20ac}`).
-void append_shown_char(std::string& out, char32_t c);
+void append_shown_char(String& out, char32_t c);
 
 }  // namespace quarn

@@ -1,10 +1,9 @@
 // Checks of literal bodies, after the Rust Reference's escapes.
 #include "token/lex_escape.h"
 
-#include <string>
-
 #include "token/escape.h"
 #include "token/lex_messages.h"
+#include "token/str.h"
 
 namespace quarn::lexing {
 namespace {
@@ -16,8 +15,8 @@ bool is_single_char_kind(QuotedKind kind) {
   return kind == QuotedKind::Char || kind == QuotedKind::Byte;
 }
 
-std::string with_char(std::string_view message, char32_t c) {
-  std::string shown;
+String with_char(StringView message, char32_t c) {
+  String shown;
   append_shown_char(shown, c);
   return lex_msg::lex_fill(message, "{char}", shown);
 }
@@ -29,14 +28,15 @@ unsigned hex_value(char32_t c) {
 }
 
 Scanned nul_in_c_string(size_t begin, size_t end) {
-  return Scanned::failed(begin, end, std::string(lex_msg::kNulInCString));
+  return Scanned::failed(begin, end, String::of_static(lex_msg::kNulInCString));
 }
 
 // `\x7F`: two hex digits; above 0x7F only bytes and C strings.
-Scanned check_hex_escape(std::string_view src, size_t backslash, size_t end, QuotedKind kind) {
+Scanned check_hex_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   unsigned value = 0;
   for (size_t at = backslash + 2; at < backslash + 4; ++at) {
-    if (at >= end) return Scanned::failed(backslash, at, std::string(lex_msg::kHexEscapeTooShort));
+    if (at >= end)
+      return Scanned::failed(backslash, at, String::of_static(lex_msg::kHexEscapeTooShort));
     const CodePoint digit = code_point_at(src, at);
     if (!is_hex_digit(digit.value)) {
       return Scanned::failed(at, at + digit.size,
@@ -47,30 +47,30 @@ Scanned check_hex_escape(std::string_view src, size_t backslash, size_t end, Quo
   const size_t escape_end = backslash + 4;
   const bool ascii_only = kind == QuotedKind::Char || kind == QuotedKind::Str;
   if (ascii_only && value > 0x7F) {
-    return Scanned::failed(backslash, escape_end, std::string(lex_msg::kHexEscapeOutOfRange));
+    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kHexEscapeOutOfRange));
   }
   if (kind == QuotedKind::CStr && value == 0) return nul_in_c_string(backslash, escape_end);
   return Scanned::to(escape_end);
 }
 
 // `\u{10FFFF}`: one to six hex digits with underscores, a scalar value, not in bytes.
-Scanned check_unicode_escape(std::string_view src, size_t backslash, size_t end, QuotedKind kind) {
+Scanned check_unicode_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   const size_t brace = backslash + 2;
   if (is_byte_kind(kind)) {
-    return Scanned::failed(backslash, brace, std::string(lex_msg::kUnicodeEscapeInByte));
+    return Scanned::failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeInByte));
   }
   if (brace >= end || src[brace] != '{') {
-    return Scanned::failed(backslash, brace, std::string(lex_msg::kUnicodeEscapeNoBrace));
+    return Scanned::failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeNoBrace));
   }
   size_t at = brace + 1;
   if (at < end && src[at] == '_') {
-    return Scanned::failed(at, at + 1, std::string(lex_msg::kUnicodeEscapeLeadingUnderscore));
+    return Scanned::failed(at, at + 1, String::of_static(lex_msg::kUnicodeEscapeLeadingUnderscore));
   }
   uint32_t value = 0;
   int digits = 0;
   for (;; ++at) {
     if (at >= end) {
-      return Scanned::failed(backslash, at, std::string(lex_msg::kUnicodeEscapeUnclosed));
+      return Scanned::failed(backslash, at, String::of_static(lex_msg::kUnicodeEscapeUnclosed));
     }
     const CodePoint c = code_point_at(src, at);
     if (c.value == '}') break;
@@ -79,37 +79,37 @@ Scanned check_unicode_escape(std::string_view src, size_t backslash, size_t end,
       return Scanned::failed(at, at + c.size, with_char(lex_msg::kInvalidUnicodeEscape, c.value));
     }
     if (++digits > 6) {
-      return Scanned::failed(backslash, at + 1, std::string(lex_msg::kUnicodeEscapeOverlong));
+      return Scanned::failed(backslash, at + 1, String::of_static(lex_msg::kUnicodeEscapeOverlong));
     }
     value = value * 16 + hex_value(c.value);
   }
   const size_t escape_end = at + 1;
   if (digits == 0) {
-    return Scanned::failed(backslash, escape_end, std::string(lex_msg::kUnicodeEscapeEmpty));
+    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeEmpty));
   }
   if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return Scanned::failed(backslash, escape_end, std::string(lex_msg::kUnicodeEscapeValue));
+    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeValue));
   }
   if (kind == QuotedKind::CStr && value == 0) return nul_in_c_string(backslash, escape_end);
   return Scanned::to(escape_end);
 }
 
 // A backslash and a line break in a string: the break and the indentation after it vanish.
-size_t skip_line_continuation(std::string_view src, size_t at, size_t end) {
+size_t skip_line_continuation(StringView src, size_t at, size_t end) {
   while (at < end && (src[at] == ' ' || src[at] == '\t' || src[at] == '\n' || src[at] == '\r')) {
     ++at;
   }
   return at;
 }
 
-bool starts_line_break(std::string_view src, size_t at, size_t end) {
+bool starts_line_break(StringView src, size_t at, size_t end) {
   return src[at] == '\n' || (src[at] == '\r' && at + 1 < end && src[at + 1] == '\n');
 }
 
 // One escape starting at the backslash `backslash`.
-Scanned check_escape(std::string_view src, size_t backslash, size_t end, QuotedKind kind) {
+Scanned check_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   const size_t at = backslash + 1;
-  if (at >= end) return Scanned::failed(backslash, at, std::string(lex_msg::kLoneSlash));
+  if (at >= end) return Scanned::failed(backslash, at, String::of_static(lex_msg::kLoneSlash));
   const CodePoint c = code_point_at(src, at);
   switch (c.value) {
     case 'n':
@@ -132,13 +132,13 @@ Scanned check_escape(std::string_view src, size_t backslash, size_t end, QuotedK
   if (!is_single_char_kind(kind) && starts_line_break(src, at, end)) {
     return Scanned::to(skip_line_continuation(src, at, end));
   }
-  const std::string_view message =
+  const StringView message =
       is_byte_kind(kind) ? lex_msg::kUnknownByteEscape : lex_msg::kUnknownCharEscape;
   return Scanned::failed(backslash, at + c.size, with_char(message, c.value));
 }
 
 // A character that a `char` or byte literal must write as an escape, shown as one.
-std::string_view escape_required(char32_t c) {
+StringView escape_required(char32_t c) {
   switch (c) {
     case '\n':
       return "\\n";
@@ -154,26 +154,26 @@ std::string_view escape_required(char32_t c) {
 }
 
 // The fault of one unescaped character of the body, if it is not allowed there.
-LexFault check_plain_char(std::string_view src, size_t at, size_t end, QuotedKind kind) {
+LexFault check_plain_char(StringView src, size_t at, size_t end, QuotedKind kind) {
   const CodePoint c = code_point_at(src, at);
   const size_t after = at + c.size;
   if (is_single_char_kind(kind)) {
-    const std::string_view escaped = escape_required(c.value);
+    const StringView escaped = escape_required(c.value);
     if (!escaped.empty()) {
-      const std::string_view message =
+      const StringView message =
           kind == QuotedKind::Byte ? lex_msg::kByteMustBeEscaped : lex_msg::kCharMustBeEscaped;
       return LexFault{at, after, lex_msg::lex_fill(message, "{char}", escaped)};
     }
   } else if (c.value == '\r' && !(after < end && src[after] == '\n')) {
-    return LexFault{at, after, std::string(lex_msg::kBareCrInString)};
+    return LexFault{at, after, String::of_static(lex_msg::kBareCrInString)};
   }
   if (is_byte_kind(kind) && c.value >= 0x80) {
-    const std::string_view message =
+    const StringView message =
         kind == QuotedKind::Byte ? lex_msg::kNonAsciiInByte : lex_msg::kNonAsciiInByteString;
-    return LexFault{at, after, std::string(message)};
+    return LexFault{at, after, String::of_static(message)};
   }
   if (kind == QuotedKind::CStr && c.value == 0) {
-    return LexFault{at, after, std::string(lex_msg::kNulInCString)};
+    return LexFault{at, after, String::of_static(lex_msg::kNulInCString)};
   }
   return LexFault{};
 }
@@ -182,14 +182,14 @@ LexFault check_char_count(LiteralBody body, size_t count) {
   if (count == 1) return LexFault{};
   const size_t literal_end = body.end + 1;
   if (count == 0) {
-    return LexFault{body.literal_begin, literal_end, std::string(lex_msg::kEmptyChar)};
+    return LexFault{body.literal_begin, literal_end, String::of_static(lex_msg::kEmptyChar)};
   }
-  return LexFault{body.literal_begin, literal_end, std::string(lex_msg::kCharTooLong)};
+  return LexFault{body.literal_begin, literal_end, String::of_static(lex_msg::kCharTooLong)};
 }
 
 }  // namespace
 
-LexFault check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind) {
+LexFault check_quoted_body(StringView src, LiteralBody body, QuotedKind kind) {
   size_t count = 0;
   size_t at = body.begin;
   while (at < body.end) {
@@ -207,18 +207,18 @@ LexFault check_quoted_body(std::string_view src, LiteralBody body, QuotedKind ki
   return LexFault{};
 }
 
-LexFault check_raw_body(std::string_view src, LiteralBody body, RawKind kind) {
+LexFault check_raw_body(StringView src, LiteralBody body, RawKind kind) {
   for (size_t at = body.begin; at < body.end; ++at) {
     const auto byte = static_cast<unsigned char>(src[at]);
     if (byte == '\r' && !(at + 1 < body.end && src[at + 1] == '\n')) {
-      return LexFault{at, at + 1, std::string(lex_msg::kBareCrInRawString)};
+      return LexFault{at, at + 1, String::of_static(lex_msg::kBareCrInRawString)};
     }
     if (kind == RawKind::ByteStr && byte >= 0x80) {
       return LexFault{at, at + code_point_at(src, at).size,
-                      std::string(lex_msg::kNonAsciiInRawByteString)};
+                      String::of_static(lex_msg::kNonAsciiInRawByteString)};
     }
     if (kind == RawKind::CStr && byte == 0) {
-      return LexFault{at, at + 1, std::string(lex_msg::kNulInCString)};
+      return LexFault{at, at + 1, String::of_static(lex_msg::kNulInCString)};
     }
   }
   return LexFault{};

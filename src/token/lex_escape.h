@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "token/lex_text.h"
+#include "token/str_view.h"
 
 namespace quarn::lexing {
 
@@ -31,9 +31,9 @@ struct LiteralBody {
 
 // The first fault of a quoted body: a bad escape, a character the kind does not allow, or
 // (for `Char` and `Byte`) not exactly one character. No fault when the body is well formed.
-LexFault check_quoted_body(std::string_view src, LiteralBody body, QuotedKind kind);
+LexFault check_quoted_body(StringView src, LiteralBody body, QuotedKind kind);
 
 // The first fault of a raw body: a bare CR, or what the kind does not allow.
-LexFault check_raw_body(std::string_view src, LiteralBody body, RawKind kind);
+LexFault check_raw_body(StringView src, LiteralBody body, RawKind kind);
 
 }  // namespace quarn::lexing

@@ -1,23 +1,22 @@
 // Literal tokens after the Rust Reference: numbers, quoted and raw strings, their suffixes.
 #include "token/lex_literal.h"
 
-#include <string>
-
 #include "token/escape.h"
 #include "token/lex_escape.h"
 #include "token/lex_messages.h"
+#include "token/str.h"
 
 namespace quarn::lexing {
 namespace {
 
 constexpr size_t kMaxRawHashes = 255;
 
-char byte_at(std::string_view src, size_t pos) { return pos < src.size() ? src[pos] : '\0'; }
+char byte_at(StringView src, size_t pos) { return pos < src.size() ? src[pos] : '\0'; }
 
 bool is_raw_opening(char c) { return c == '"' || c == '#'; }
 
 // Eats digits and underscores; true when there was a digit.
-bool eat_digits(std::string_view src, size_t& pos, bool hex) {
+bool eat_digits(StringView src, size_t& pos, bool hex) {
   bool any = false;
   for (; pos < src.size(); ++pos) {
     const char c = src[pos];
@@ -29,22 +28,22 @@ bool eat_digits(std::string_view src, size_t& pos, bool hex) {
 }
 
 // After the `e`: a sign, then digits.
-bool eat_exponent(std::string_view src, size_t& pos) {
+bool eat_exponent(StringView src, size_t& pos) {
   if (byte_at(src, pos) == '+' || byte_at(src, pos) == '-') ++pos;
   return eat_digits(src, pos, false);
 }
 
 // A literal's suffix is an identifier right after it, `u8` in `1u8`; `_` alone is not one.
-Scanned eat_suffix(std::string_view src, size_t pos) {
+Scanned eat_suffix(StringView src, size_t pos) {
   if (!is_ident_start(code_point_at(src, pos).value)) return Scanned::to(pos);
   const size_t end = ident_chars_end(src, pos);
   if (end == pos + 1 && src[pos] == '_') {
-    return Scanned::failed(pos, end, std::string(lex_msg::kUnderscoreSuffix));
+    return Scanned::failed(pos, end, String::of_static(lex_msg::kUnderscoreSuffix));
   }
   return Scanned::to(end);
 }
 
-std::string_view base_name(int base) {
+StringView base_name(int base) {
   switch (base) {
     case 2:
       return "binary";
@@ -56,11 +55,11 @@ std::string_view base_name(int base) {
 }
 
 // Binary and octal digits are eaten as decimal ones, so `0b12` is one malformed token.
-LexFault check_digits_below(std::string_view src, size_t begin, size_t end, int base) {
+LexFault check_digits_below(StringView src, size_t begin, size_t end, int base) {
   for (size_t at = begin; at < end; ++at) {
     if (src[at] != '_' && src[at] - '0' >= base) {
       return LexFault{at, at + 1,
-                      lex_msg::lex_fill(lex_msg::kInvalidDigit, "{base}", std::to_string(base))};
+                      lex_msg::lex_fill(lex_msg::kInvalidDigit, "{base}", decimal(base))};
     }
   }
   return LexFault{};
@@ -73,7 +72,7 @@ struct Fraction {
   bool is_float = false;
 };
 
-Fraction scan_fraction(std::string_view src, size_t pos) {
+Fraction scan_fraction(StringView src, size_t pos) {
   bool is_float = false;
   const char32_t after_dot = code_point_at(src, pos + 1).value;
   if (byte_at(src, pos) == '.' && after_dot != '.' && !is_ident_start(after_dot)) {
@@ -86,7 +85,8 @@ Fraction scan_fraction(std::string_view src, size_t pos) {
   if (marker != 'e' && marker != 'E') return Fraction{Scanned::to(pos), is_float};
   const size_t exponent = pos++;
   if (!eat_exponent(src, pos)) {
-    return Fraction{Scanned::failed(exponent, pos, std::string(lex_msg::kEmptyExponent)), true};
+    return Fraction{Scanned::failed(exponent, pos, String::of_static(lex_msg::kEmptyExponent)),
+                    true};
   }
   return Fraction{Scanned::to(pos), true};
 }
@@ -105,14 +105,14 @@ int base_of(char marker) {
 }
 
 // `123`, `0x_ff`, `0b1010u8`, `1_000.5e-3f64`.
-Scanned scan_number(std::string_view src, size_t begin) {
+Scanned scan_number(StringView src, size_t begin) {
   size_t pos = begin + 1;
   const int base = src[begin] == '0' ? base_of(byte_at(src, pos)) : 10;
   size_t digits_begin = begin;
   if (base != 10) {
     digits_begin = ++pos;
     if (!eat_digits(src, pos, base == 16)) {
-      return Scanned::failed(begin, pos, std::string(lex_msg::kNoDigits));
+      return Scanned::failed(begin, pos, String::of_static(lex_msg::kNoDigits));
     }
   } else {
     eat_digits(src, pos, false);
@@ -133,14 +133,14 @@ Scanned scan_number(std::string_view src, size_t begin) {
   return eat_suffix(src, pos);
 }
 
-Scanned finish_quoted(std::string_view src, LiteralBody body, QuotedKind kind) {
+Scanned finish_quoted(StringView src, LiteralBody body, QuotedKind kind) {
   if (LexFault fault = check_quoted_body(src, body, kind)) {
     return Scanned{0, std::move(fault)};
   }
   return eat_suffix(src, body.end + 1);
 }
 
-std::string_view unterminated_message(QuotedKind kind) {
+StringView unterminated_message(QuotedKind kind) {
   switch (kind) {
     case QuotedKind::Char:
       return lex_msg::kUnterminatedChar;
@@ -157,17 +157,17 @@ std::string_view unterminated_message(QuotedKind kind) {
 }
 
 // `"…"`, `b"…"`, `c"…"` with the opening quote at `quote`.
-Scanned scan_double_quoted(std::string_view src, size_t begin, size_t quote, QuotedKind kind) {
+Scanned scan_double_quoted(StringView src, size_t begin, size_t quote, QuotedKind kind) {
   for (size_t pos = quote + 1; pos < src.size(); ++pos) {
     if (src[pos] == '"') return finish_quoted(src, LiteralBody{begin, quote + 1, pos}, kind);
     if (src[pos] == '\\') ++pos;  // the escaped character cannot close the string
   }
-  return Scanned::failed(begin, src.size(), std::string(unterminated_message(kind)));
+  return Scanned::failed(begin, src.size(), String(unterminated_message(kind)));
 }
 
 // `'a'` or `b'a'`, ended as rustc ends it: an unclosed quote stops at a line break that is
 // not followed by `'`, or at a `/` that may start a comment.
-Scanned scan_single_quoted(std::string_view src, size_t begin, size_t quote, QuotedKind kind) {
+Scanned scan_single_quoted(StringView src, size_t begin, size_t quote, QuotedKind kind) {
   const size_t first = quote + 1;
   const CodePoint c = code_point_at(src, first);
   if (c.value != '\\' && byte_at(src, first + c.size) == '\'' && c.size > 0) {
@@ -181,31 +181,31 @@ Scanned scan_single_quoted(std::string_view src, size_t begin, size_t quote, Quo
     pos += here == '\\' ? 1 + code_point_at(src, pos + 1).size : code_point_at(src, pos).size;
   }
   return Scanned::failed(begin, pos < src.size() ? pos : src.size(),
-                         std::string(unterminated_message(kind)));
+                         String(unterminated_message(kind)));
 }
 
 // `r#"…"#` and the byte and C forms; `hashes_at` is just past the `r`.
-Scanned scan_raw(std::string_view src, size_t begin, size_t hashes_at, RawKind kind) {
+Scanned scan_raw(StringView src, size_t begin, size_t hashes_at, RawKind kind) {
   size_t pos = hashes_at;
   while (byte_at(src, pos) == '#') ++pos;
   const size_t hashes = pos - hashes_at;
   if (hashes > kMaxRawHashes) {
-    std::string count = std::to_string(hashes);
+    String count = decimal(hashes);
     return Scanned::failed(begin, pos,
                            lex_msg::lex_fill(lex_msg::kTooManyHashes, "{count}", count));
   }
   if (pos >= src.size()) {
-    return Scanned::failed(begin, pos, std::string(lex_msg::kUnterminatedRawString));
+    return Scanned::failed(begin, pos, String::of_static(lex_msg::kUnterminatedRawString));
   }
   if (src[pos] != '"') {
     const CodePoint bad = code_point_at(src, pos);
-    std::string shown;
+    String shown;
     append_shown_char(shown, bad.value);
     return Scanned::failed(pos, pos + bad.size,
                            lex_msg::lex_fill(lex_msg::kRawStringStarter, "{char}", shown));
   }
   const size_t body_begin = pos + 1;
-  for (size_t quote = src.find('"', body_begin); quote != std::string_view::npos;
+  for (size_t quote = src.find('"', body_begin); quote != StringView::npos;
        quote = src.find('"', quote + 1)) {
     size_t closing = 0;
     while (closing < hashes && byte_at(src, quote + 1 + closing) == '#') ++closing;
@@ -216,11 +216,11 @@ Scanned scan_raw(std::string_view src, size_t begin, size_t hashes_at, RawKind k
     }
     return eat_suffix(src, quote + 1 + hashes);
   }
-  return Scanned::failed(begin, src.size(), std::string(lex_msg::kUnterminatedRawString));
+  return Scanned::failed(begin, src.size(), String::of_static(lex_msg::kUnterminatedRawString));
 }
 
 // After a `b` or `c` prefix at `begin`.
-Scanned scan_prefixed(std::string_view src, size_t begin, bool byte) {
+Scanned scan_prefixed(StringView src, size_t begin, bool byte) {
   const size_t next = begin + 1;
   if (src[next] == '\'') return scan_single_quoted(src, begin, next, QuotedKind::Byte);
   if (src[next] == '"') {
@@ -231,7 +231,7 @@ Scanned scan_prefixed(std::string_view src, size_t begin, bool byte) {
 
 }  // namespace
 
-bool starts_literal(std::string_view src, size_t pos) {
+bool starts_literal(StringView src, size_t pos) {
   const char c = src[pos];
   const char next = byte_at(src, pos + 1);
   switch (c) {
@@ -249,7 +249,7 @@ bool starts_literal(std::string_view src, size_t pos) {
   }
 }
 
-Scanned scan_literal(std::string_view src, size_t pos) {
+Scanned scan_literal(StringView src, size_t pos) {
   switch (src[pos]) {
     case '"':
       return scan_double_quoted(src, pos, pos, QuotedKind::Str);
@@ -264,7 +264,7 @@ Scanned scan_literal(std::string_view src, size_t pos) {
   }
 }
 
-Scanned scan_char_literal(std::string_view src, size_t pos) {
+Scanned scan_char_literal(StringView src, size_t pos) {
   return scan_single_quoted(src, pos, pos, QuotedKind::Char);
 }
 

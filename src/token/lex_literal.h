@@ -2,20 +2,20 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "token/lex_text.h"
+#include "token/str_view.h"
 
 namespace quarn::lexing {
 
 // Whether a number, string, byte, byte string, C string or one of their raw forms starts at
 // `pos`. A character literal is not among them: `'` may also start a lifetime.
-bool starts_literal(std::string_view src, size_t pos);
+bool starts_literal(StringView src, size_t pos);
 
 // Precondition: starts_literal(src, pos).
-Scanned scan_literal(std::string_view src, size_t pos);
+Scanned scan_literal(StringView src, size_t pos);
 
 // The character literal whose opening `'` is at `pos` (the caller ruled out a lifetime).
-Scanned scan_char_literal(std::string_view src, size_t pos);
+Scanned scan_char_literal(StringView src, size_t pos);
 
 }  // namespace quarn::lexing

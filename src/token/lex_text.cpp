@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "token/str.h"
+
 namespace quarn::lexing {
 namespace {
 
@@ -35,7 +37,7 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The length of the well-formed sequence starting at `pos`, or 0 (RFC 3629: no overlong
 // forms, no surrogates, nothing past U+10FFFF).
-size_t utf8_sequence_size(std::string_view text, size_t pos) {
+size_t utf8_sequence_size(StringView text, size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return 1;
   size_t size = 0;
@@ -65,7 +67,7 @@ size_t utf8_sequence_size(std::string_view text, size_t pos) {
 
 }  // namespace
 
-void append_utf8(std::string& out, char32_t c) {
+void append_utf8(String& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -83,7 +85,7 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-CodePoint code_point_at(std::string_view text, size_t pos) {
+CodePoint code_point_at(StringView text, size_t pos) {
   if (pos >= text.size()) return CodePoint{};
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return CodePoint{lead, 1};
@@ -95,14 +97,14 @@ CodePoint code_point_at(std::string_view text, size_t pos) {
   return CodePoint{value, size};
 }
 
-size_t first_invalid_utf8(std::string_view text) {
+size_t first_invalid_utf8(StringView text) {
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t size = utf8_sequence_size(text, pos);
     if (size == 0) return pos;
     pos += size;
   }
-  return std::string_view::npos;
+  return StringView::npos;
 }
 
 bool is_whitespace(char32_t c) {
@@ -117,7 +119,7 @@ bool is_ident_start(char32_t c) {
 
 bool is_ident_continue(char32_t c) { return is_ident_start(c) || is_dec_digit(c); }
 
-size_t ident_chars_end(std::string_view text, size_t pos) {
+size_t ident_chars_end(StringView text, size_t pos) {
   for (CodePoint c = code_point_at(text, pos); is_ident_continue(c.value);
        c = code_point_at(text, pos)) {
     pos += c.size;
@@ -126,8 +128,8 @@ size_t ident_chars_end(std::string_view text, size_t pos) {
 }
 
 bool is_punct_char(char32_t c) {
-  constexpr std::string_view kPunctChars = "!#$%&*+,-./:;<=>?@^|~";
-  return c < 0x80 && kPunctChars.find(static_cast<char>(c)) != std::string_view::npos;
+  constexpr StringView kPunctChars = "!#$%&*+,-./:;<=>?@^|~";
+  return c < 0x80 && kPunctChars.find(static_cast<char>(c)) != StringView::npos;
 }
 
 bool is_dec_digit(char32_t c) { return c >= '0' && c <= '9'; }

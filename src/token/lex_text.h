@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <utility>
+
+#include "token/str.h"
 
 namespace quarn::lexing {
 
@@ -17,13 +17,13 @@ struct CodePoint {
 };
 
 // The code point starting at byte `pos` of `text`, which must be valid UTF-8.
-CodePoint code_point_at(std::string_view text, size_t pos);
+CodePoint code_point_at(StringView text, size_t pos);
 
 // Appends code point `c` (a scalar value) encoded as UTF-8.
-void append_utf8(std::string& out, char32_t c);
+void append_utf8(String& out, char32_t c);
 
 // The byte offset of the first malformed UTF-8 sequence, or npos when `text` is valid.
-size_t first_invalid_utf8(std::string_view text);
+size_t first_invalid_utf8(StringView text);
 
 // Rust's whitespace: Unicode Pattern_White_Space.
 bool is_whitespace(char32_t c);
@@ -35,7 +35,7 @@ bool is_ident_start(char32_t c);
 bool is_ident_continue(char32_t c);
 
 // The end of the identifier characters of `text` from `pos` on.
-size_t ident_chars_end(std::string_view text, size_t pos);
+size_t ident_chars_end(StringView text, size_t pos);
 
 // A character that is a `Punct` token on its own (`'` only ever starts a lifetime or a
 // character literal).
@@ -49,7 +49,7 @@ bool is_hex_digit(char32_t c);
 struct LexFault {
   size_t begin = 0;
   size_t end = 0;
-  std::string text;
+  String text;
 
   explicit operator bool() const { return !text.empty(); }
 };
@@ -60,7 +60,7 @@ struct Scanned {
   LexFault fault;
 
   static Scanned to(size_t end) { return Scanned{end, LexFault{}}; }
-  static Scanned failed(size_t begin, size_t end, std::string text) {
+  static Scanned failed(size_t begin, size_t end, String text) {
     return Scanned{0, LexFault{begin, end, std::move(text)}};
   }
 };

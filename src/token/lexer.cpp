@@ -2,27 +2,26 @@
 // stack of open groups. Literals are scanned in lex_literal.cpp.
 #include "token/lexer.h"
 
-#include <string>
 #include <utility>
 
 #include "token/escape.h"
 #include "token/lex_literal.h"
 #include "token/lex_messages.h"
 #include "token/lex_text.h"
+#include "token/str.h"
 #include "token/vec.h"
 
 namespace quarn {
 namespace lexing {
 
 // `_`, `crate`, `self`, `Self` and `super` cannot be written raw.
-bool can_be_raw(std::string_view name) {
+bool can_be_raw(StringView name) {
   return name != "_" && name != "crate" && name != "self" && name != "Self" && name != "super";
 }
 
 class Lexer {
  public:
-  Lexer(Context& ctx, std::string_view src, SpanMaker& spans)
-      : ctx_(ctx), src_(src), spans_(spans) {}
+  Lexer(Context& ctx, StringView src, SpanMaker& spans) : ctx_(ctx), src_(src), spans_(spans) {}
 
   Result<TokenStream> run();
 
@@ -31,7 +30,7 @@ class Lexer {
   Result<void> lex_comment();
   Result<void> lex_line_comment();
   Result<void> lex_block_comment();
-  Result<void> push_doc(size_t begin, size_t end, bool inner, std::string_view content);
+  Result<void> push_doc(size_t begin, size_t end, bool inner, StringView content);
   void open_group(Delimiter delimiter);
   Result<void> close_group(char close);
   Result<void> lex_quote();
@@ -42,7 +41,7 @@ class Lexer {
   void skip_whitespace();
 
   Span span(size_t begin, size_t end) { return spans_.span_for(begin, end); }
-  Error error(size_t begin, size_t end, std::string text) {
+  Error error(size_t begin, size_t end, String text) {
     return Error::at(span(begin, end), std::move(text));
   }
   Error error(const LexFault& fault) { return error(fault.begin, fault.end, fault.text); }
@@ -53,7 +52,7 @@ class Lexer {
   void push(TokenTree tree) { trees_.push_back(tree); }
 
   Context& ctx_;
-  std::string_view src_;
+  StringView src_;
   SpanMaker& spans_;
   size_t pos_ = 0;
   // The trees lexed so far. An open group stands as a group tree with its delimiter and its
@@ -63,16 +62,18 @@ class Lexer {
 };
 
 Result<TokenStream> Lexer::run() {
-  if (const size_t bad = first_invalid_utf8(src_); bad != std::string_view::npos) {
-    return error(bad, bad + 1, std::string(lex_msg::kInvalidUtf8));
+  if (const size_t bad = first_invalid_utf8(src_); bad != StringView::npos) {
+    return error(bad, bad + 1, String::of_static(lex_msg::kInvalidUtf8));
   }
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr StringView kByteOrderMark = "\xEF\xBB\xBF";
   if (src_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
+    // Before the next token, which may index what this one pushed.
+    if (!ctx_.check(trees_) || !ctx_.check(open_)) return Error::out_of_memory();
   }
   if (!open_.empty()) {
-    return Error::at(trees_[open_.back()].open, std::string(lex_msg::kUnclosedDelimiter));
+    return Error::at(trees_[open_.back()].open, String::of_static(lex_msg::kUnclosedDelimiter));
   }
   return std::move(trees_);
 }
@@ -112,7 +113,7 @@ Result<void> Lexer::lex_token() {
     lex_punct();
     return Result<void>::ok();
   }
-  std::string shown;
+  String shown;
   append_shown_char(shown, c.value);
   return error(pos_, pos_ + c.size, lex_msg::lex_fill(lex_msg::kUnknownStart, "{char}", shown));
 }
@@ -126,7 +127,7 @@ Result<void> Lexer::lex_comment() {
 Result<void> Lexer::lex_line_comment() {
   const size_t begin = pos_;
   size_t end = src_.find('\n', begin);
-  if (end == std::string_view::npos) end = src_.size();
+  if (end == StringView::npos) end = src_.size();
   pos_ = end;
   const char marker = byte_at(begin + 2);
   const bool outer = marker == '/' && byte_at(begin + 3) != '/';
@@ -158,9 +159,8 @@ Result<void> Lexer::lex_block_comment() {
     }
   }
   if (depth > 0) {
-    return error(
-        begin, src_.size(),
-        std::string(doc ? lex_msg::kUnterminatedBlockDoc : lex_msg::kUnterminatedBlockComment));
+    return error(begin, src_.size(),
+                 String(doc ? lex_msg::kUnterminatedBlockDoc : lex_msg::kUnterminatedBlockComment));
   }
   pos_ = pos;
   if (!doc) return Result<void>::ok();
@@ -168,19 +168,19 @@ Result<void> Lexer::lex_block_comment() {
 }
 
 // `#[doc = "text"]`, or `#![doc = "text"]` for an inner comment, every token at the comment.
-Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, std::string_view content) {
-  std::string text;
+Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, StringView content) {
+  String text;
   text.reserve(content.size());
   for (size_t i = 0; i < content.size(); ++i) {
     if (content[i] != '\r') {
       text += content[i];
     } else if (i + 1 == content.size() || content[i + 1] != '\n') {
       const size_t at = static_cast<size_t>(content.data() - src_.data()) + i;
-      return error(at, at + 1, std::string(lex_msg::kBareCrInDoc));
+      return error(at, at + 1, String::of_static(lex_msg::kBareCrInDoc));
     }
   }
   const Span at = span(begin, end);
-  std::string literal;
+  String literal;
   append_quoted(literal, text, QuoteStyle::DocComment);
   push(Context::punct('#', Spacing::Alone, at));
   if (inner) push(Context::punct('!', Spacing::Alone, at));
@@ -244,9 +244,9 @@ Result<void> Lexer::lex_quote() {
 // `'a` as proc_macro gives it: a joint `'` and the identifier `a`, each with its own span.
 Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
   const size_t end = ident_chars_end(src_, name_begin);
-  const std::string_view name = src_.substr(name_begin, end - name_begin);
+  const StringView name = src_.substr(name_begin, end - name_begin);
   if (is_dec_digit(static_cast<unsigned char>(name[0]))) {
-    return error(pos_, end, std::string(lex_msg::kLifetimeStartsWithNumber));
+    return error(pos_, end, String::of_static(lex_msg::kLifetimeStartsWithNumber));
   }
   if (raw && !can_be_raw(name)) {
     return error(pos_, end, lex_msg::lex_fill(lex_msg::kCannotBeRawLifetime, "{name}", name));
@@ -278,7 +278,7 @@ Result<void> Lexer::lex_ident() {
   const bool raw = byte_at(begin) == 'r' && byte_at(begin + 1) == '#';
   const size_t name_begin = raw ? begin + 2 : begin;
   const size_t end = ident_chars_end(src_, name_begin);
-  const std::string_view name = src_.substr(name_begin, end - name_begin);
+  const StringView name = src_.substr(name_begin, end - name_begin);
   if (raw && !can_be_raw(name)) {
     return error(begin, end, lex_msg::lex_fill(lex_msg::kCannotBeRaw, "{name}", name));
   }
@@ -305,7 +305,7 @@ void Lexer::lex_punct() {
 
 }  // namespace lexing
 
-Result<TokenStream> lex(Context& ctx, std::string_view source, SpanMaker& spans) {
+Result<TokenStream> lex(Context& ctx, StringView source, SpanMaker& spans) {
   return lexing::Lexer(ctx, source, spans).run();
 }
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "token/inline.h"
+
 namespace quarn {
 
 // The empty value of every Optional.
@@ -54,16 +56,16 @@ class Optional {
   }
   ~Optional() { reset(); }
 
-  [[gnu::always_inline]] bool has_value() const { return present_; }
+  QUARN_INLINE bool has_value() const { return present_; }
   explicit operator bool() const { return present_; }
 
   // Preconditions: has_value().
-  [[gnu::always_inline]] T& operator*() { return value_; }
-  [[gnu::always_inline]] const T& operator*() const { return value_; }
-  [[gnu::always_inline]] T* operator->() { return &value_; }
-  [[gnu::always_inline]] const T* operator->() const { return &value_; }
-  [[gnu::always_inline]] T& value() { return value_; }
-  [[gnu::always_inline]] const T& value() const { return value_; }
+  QUARN_INLINE T& operator*() { return value_; }
+  QUARN_INLINE const T& operator*() const { return value_; }
+  QUARN_INLINE T* operator->() { return &value_; }
+  QUARN_INLINE const T* operator->() const { return &value_; }
+  QUARN_INLINE T& value() { return value_; }
+  QUARN_INLINE const T& value() const { return value_; }
 
   template <typename... Args>
   T& emplace(Args&&... args) {

@@ -3,11 +3,12 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
-
 namespace quarn {
 
+StringView malformed_template(StringView fault) { return fault; }
+
 Quote& Quote::text(const Template& words) {
+  if (!words.fault().empty()) ctx_.fail(words.fault());
   const size_t first = trees_.size();
   trees_.append(words.begin(), words.end());
   for (size_t i = first; i < trees_.size(); ++i) trees_[i].span = span_;
@@ -35,9 +36,16 @@ Quote& Quote::open(Delimiter delimiter) {
 }
 
 Quote& Quote::close() {
-  if (open_.empty()) throw InternalError("a template closes a group it never opened");
+  if (open_.empty()) {
+    ctx_.fail("a template closes a group it never opened");
+    return *this;
+  }
   const auto at = static_cast<ptrdiff_t>(open_.back());
   open_.pop_back();
+  if (static_cast<size_t>(at) >= trees_.size()) {  // the opening tree found no memory
+    ctx_.out_of_memory();
+    return *this;
+  }
   const TokenTree opened = trees_[static_cast<size_t>(at)];
   TokenStream inside(trees_.begin() + at + 1, trees_.end());
   trees_.truncate(static_cast<size_t>(at));
@@ -46,7 +54,9 @@ Quote& Quote::close() {
 }
 
 TokenStream Quote::finish() {
-  if (!open_.empty()) throw InternalError("a template leaves a group open");
+  if (!open_.empty()) ctx_.fail("a template leaves a group open");
+  ctx_.check(open_);
+  ctx_.check(trees_);
   return std::move(trees_);
 }
 

@@ -3,17 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#include "token/internal_error.h"
+#include "token/str_view.h"
 #include "token/token.h"
 #include "token/vec.h"
 
 namespace quarn {
 
-// A template's tokens, lexed from its words: a template written as a constexpr variable is
-// lexed when the core is compiled, so an expansion only copies its trees, and a template
-// that breaks the rules below does not compile.
+// A template's tokens, lexed from its words. The core's templates are constexpr variables,
+// lexed when the core is compiled (see compiled()), so an expansion only copies their trees.
 //
 // Words are separated by spaces. A word starting with a letter or `_` is an identifier
 // (`r#` makes it raw); any other word is punctuation, one token per character, joint but the
@@ -22,21 +20,38 @@ class Template {
  public:
   static constexpr size_t kCapacity = 16;
 
-  // Implicit, so that a Quote takes a word list where it takes a template. Throws
-  // InternalError on a word that is neither, or on more than kCapacity tokens.
-  constexpr Template(std::string_view words);  // NOLINT(google-explicit-constructor)
-  constexpr Template(const char* words)        // NOLINT(google-explicit-constructor)
-      : Template(std::string_view(words)) {}
+  // Implicit, so that a Quote takes a word list where it takes a template.
+  constexpr Template(StringView words);  // NOLINT(google-explicit-constructor)
+  constexpr Template(const char* words)  // NOLINT(google-explicit-constructor)
+      : Template(StringView(words)) {}
+  template <TextWithData Text>
+  constexpr Template(const Text& words)  // NOLINT(google-explicit-constructor)
+      : Template(StringView(words)) {}
 
   const TokenTree* begin() const { return trees_; }
   const TokenTree* end() const { return trees_ + size_; }
+  // Why the words make no template (a static text), or an empty text.
+  constexpr StringView fault() const { return fault_; }
 
  private:
-  constexpr void push(TokenTree tree);
+  constexpr void push(const TokenTree& tree);
 
   TokenTree trees_[kCapacity] = {};
   size_t size_ = 0;
+  StringView fault_;
 };
+
+// Not constexpr: reached while lexing a template when the core is compiled, it stops the
+// compilation at the malformed template.
+StringView malformed_template(StringView fault);
+
+// `words` lexed when the core is compiled: a constexpr variable's initializer, so a
+// malformed template does not compile.
+constexpr Template compiled(StringView words) {
+  const Template lexed(words);
+  if (!lexed.fault().empty()) malformed_template(lexed.fault());
+  return lexed;
+}
 
 class Quote {
  public:
@@ -48,7 +63,8 @@ class Quote {
     return *this;
   }
 
-  // The template's trees at the current span. Its texts are views: static words only.
+  // The template's trees at the current span; a malformed template fails the Context.
+  // Its texts are views: static words only.
   Quote& text(const Template& words);
   Quote& tree(const TokenTree& tree);
   Quote& stream(const TokenStream& trees);
@@ -69,19 +85,19 @@ class Quote {
   Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
 };
 
-constexpr Template::Template(std::string_view words) {
+constexpr Template::Template(StringView words) {
   auto starts_ident = [](char c) {
     return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   };
   size_t at = 0;
-  while (at < words.size()) {
+  while (at < words.size() && fault_.empty()) {
     if (words[at] == ' ') {
       ++at;
       continue;
     }
     size_t end = at;
     while (end < words.size() && words[end] != ' ') ++end;
-    const std::string_view word = words.substr(at, end - at);
+    const StringView word = words.substr(at, end - at);
     at = end;
     TokenTree tree;
     if (starts_ident(word[0])) {
@@ -97,14 +113,17 @@ constexpr Template::Template(std::string_view words) {
       tree.flag = static_cast<uint8_t>(i + 1 < word.size() ? Spacing::Joint : Spacing::Alone);
       tree.punct = word[i];
       tree.text = Context::punct_text(word[i]);
-      if (tree.text.empty()) throw InternalError("a template word is neither ident nor punct");
+      if (tree.text.empty()) fault_ = "not a punctuation character";
       push(tree);
     }
   }
 }
 
-constexpr void Template::push(TokenTree tree) {
-  if (size_ == kCapacity) throw InternalError("a template has too many tokens");
+constexpr void Template::push(const TokenTree& tree) {
+  if (size_ == kCapacity) {
+    fault_ = "a template has too many tokens";
+    return;
+  }
   trees_[size_++] = tree;
 }
 

@@ -3,14 +3,31 @@
 
 #include <utility>
 
-#include "token/internal_error.h"
+#include "token/memory.h"
+#include "token/str.h"
 
 namespace quarn {
 
 Context::~Context() {
-  for (TokenStream* stream : streams_) delete stream;
-  for (std::string* text : texts_) delete text;
+  for (TokenStream* stream : streams_) destroy(stream);
+  for (String* text : texts_) destroy(text);
 }
+
+namespace {
+
+// Adds `made` (null when it could not be made) to what `owners` frees; false, with `made`
+// freed, when there was no memory for either.
+template <typename T>
+bool own(Vec<T*>& owners, T* made) {
+  if (made == nullptr) return false;
+  const size_t before = owners.size();
+  owners.push_back(made);
+  if (owners.size() != before) return true;
+  destroy(made);
+  return false;
+}
+
+}  // namespace
 
 char opening_char(Delimiter delimiter) {
   constexpr char kOpen[] = {'(', '{', '[', '\0'};
@@ -20,6 +37,10 @@ char opening_char(Delimiter delimiter) {
 char closing_char(Delimiter delimiter) {
   constexpr char kClose[] = {')', '}', ']', '\0'};
   return kClose[static_cast<size_t>(delimiter)];
+}
+
+void Context::fail(StringView what) {
+  if (failure_.empty()) failure_ = what;
 }
 
 const TokenStream& Context::contents(const TokenTree& group) {
@@ -38,16 +59,24 @@ const TokenStream& Context::contents_outline(const TokenTree& group, char stop) 
 const TokenStream& Context::fetch(const TokenTree& group, LevelDetail detail) {
   if (group.stream != kNoHandle) return *streams_[group.stream];
   if (group.handle == kNoHandle || source_ == nullptr) {
-    throw InternalError("a group has no contents");
+    fail("a group has no contents");
+    return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, Fetched{});
+  if (group.handle >= fetched_.size()) {
+    out_of_memory();
+    return empty_;
+  }
   const Fetched known = fetched_[group.handle];
   if (known.stream != kNoHandle && known.detail.serves(detail)) return *streams_[known.stream];
   TokenStream level;
-  if (!source_->fetch(group.handle, detail, level)) {
-    throw InternalError("the host failed to read a group");
+  if (const StringView fault = source_->read(source_->self, group.handle, detail, level);
+      !fault.empty()) {
+    fail(fault);
+    return empty_;
   }
   const uint32_t index = store(std::move(level));
+  if (index == kNoHandle) return empty_;
   fetched_[group.handle] = Fetched{index, detail};
   return *streams_[index];
 }
@@ -68,13 +97,17 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
   return copy;
 }
 
-std::string_view Context::intern(std::string text) {
-  texts_.push_back(nullptr);  // first, so that a failing push cannot leak the text
-  texts_.back() = new std::string(std::move(text));
-  return *texts_.back();
+StringView Context::intern(String text) {
+  if (!check(text)) return {};
+  String* kept = make<String>(std::move(text));
+  if (!own(texts_, kept)) {
+    out_of_memory();
+    return {};
+  }
+  return *kept;
 }
 
-TokenTree Context::ident(std::string_view text, Span span) {
+TokenTree Context::ident(StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
   if (text.substr(0, 2) == "r#") {
@@ -92,16 +125,15 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
   tree.flag = static_cast<uint8_t>(spacing);
   tree.punct = c;
   tree.text = punct_text(c);
-  if (tree.text.empty()) throw InternalError("not a punctuation character");
   tree.span = span;
   return tree;
 }
 
-TokenTree Context::string_literal(std::string_view value, Span span) {
+TokenTree Context::string_literal(StringView value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::String);
-  tree.text = intern(std::string(value));
+  tree.text = intern(String(value));
   tree.span = span;
   return tree;
 }
@@ -117,12 +149,12 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
-  tree.text = intern(std::string(begin, end));
+  tree.text = intern(String(begin, end));
   tree.span = span;
   return tree;
 }
 
-TokenTree Context::source_literal(std::string_view source_text, Span span) {
+TokenTree Context::source_literal(StringView source_text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.flag = static_cast<uint8_t>(LiteralForm::Source);
@@ -131,22 +163,26 @@ TokenTree Context::source_literal(std::string_view source_text, Span span) {
   return tree;
 }
 
+// The index of the new stream, or kNoHandle when memory ran out.
 uint32_t Context::store(TokenStream content) {
-  streams_.push_back(nullptr);  // first, so that a failing push cannot leak the stream
-  streams_.back() = new TokenStream(std::move(content));
+  if (!check(content)) return kNoHandle;
+  TokenStream* kept = make<TokenStream>(std::move(content));
+  if (!own(streams_, kept)) {
+    out_of_memory();
+    return kNoHandle;
+  }
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 
 WalkStack::WalkStack(WalkLevel bottom) { levels_.push_back(bottom); }
 WalkStack::~WalkStack() = default;
 bool WalkStack::empty() const { return levels_.empty(); }
+bool WalkStack::lost() const { return levels_.lost(); }
 WalkLevel& WalkStack::top() { return levels_.back(); }
 void WalkStack::push(WalkLevel level) { levels_.push_back(level); }
 void WalkStack::pop() { levels_.pop_back(); }
 
-void append(TokenStream& out, const TokenStream& trees) {
-  append(out, trees.data(), trees.data() + trees.size());
-}
+void append(TokenStream& out, const TokenStream& trees) { out.append(trees); }
 
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last) {
   out.append(first, last);

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
 
+#include "token/str.h"
 #include "token/vec.h"
 
 namespace quarn {
@@ -55,29 +54,29 @@ struct TokenTree {
   Span close = kCallSite;
   // Ident without `r#` (empty when fetched without names), the punct character, the
   // literal's text.
-  std::string_view text;
+  StringView text;
   // The host's tree, by which an unchanged input tree goes back; kNoHandle for trees the core
   // made or changed.
   uint32_t handle = kNoHandle;
   uint32_t stream = kNoHandle;  // a made group's contents in its Context
 
-  [[gnu::always_inline]] bool is_ident() const { return kind == TokenKind::Ident; }
-  [[gnu::always_inline]] bool is_punct() const { return kind == TokenKind::Punct; }
-  [[gnu::always_inline]] bool is_literal() const { return kind == TokenKind::Literal; }
-  [[gnu::always_inline]] bool is_group() const { return kind == TokenKind::Group; }
+  QUARN_INLINE bool is_ident() const { return kind == TokenKind::Ident; }
+  QUARN_INLINE bool is_punct() const { return kind == TokenKind::Punct; }
+  QUARN_INLINE bool is_literal() const { return kind == TokenKind::Literal; }
+  QUARN_INLINE bool is_group() const { return kind == TokenKind::Group; }
 
   // Sizes first: most names asked about are not the tree's, and differ in size.
-  [[gnu::always_inline]] bool is_ident(std::string_view name) const {
+  QUARN_INLINE bool is_ident(StringView name) const {
     return is_ident() && !raw() && text.size() == name.size() &&
            std::memcmp(text.data(), name.data(), name.size()) == 0;
   }
-  [[gnu::always_inline]] bool is_punct(char c) const { return punct == c && is_punct(); }
-  [[gnu::always_inline]] bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
+  QUARN_INLINE bool is_punct(char c) const { return punct == c && is_punct(); }
+  QUARN_INLINE bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
-  [[gnu::always_inline]] bool raw() const { return is_ident() && flag != 0; }
-  [[gnu::always_inline]] Spacing spacing() const { return static_cast<Spacing>(flag); }
-  [[gnu::always_inline]] Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
-  [[gnu::always_inline]] LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
+  QUARN_INLINE bool raw() const { return is_ident() && flag != 0; }
+  QUARN_INLINE Spacing spacing() const { return static_cast<Spacing>(flag); }
+  QUARN_INLINE Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
+  QUARN_INLINE LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
 
   // As the host's set_span: a group's open, close and whole spans all become `s`.
   void set_span(Span s) {
@@ -94,8 +93,8 @@ struct WalkLevel {
   const TokenStream* trees;
   size_t next;  // the index of the next tree to visit
 
-  [[gnu::always_inline]] bool done() const { return next == trees->size(); }
-  [[gnu::always_inline]] const TokenTree& take() { return (*trees)[next++]; }
+  QUARN_INLINE bool done() const { return next == trees->size(); }
+  QUARN_INLINE const TokenTree& take() { return (*trees)[next++]; }
 };
 
 // The levels of a walk over nested groups, innermost on top: the walks keep one instead of
@@ -113,6 +112,8 @@ class WalkStack {
   WalkLevel& top();
   void push(WalkLevel level);
   void pop();
+  // Whether a push found no memory, so that a level was skipped.
+  bool lost() const;
 
  private:
   Vec<WalkLevel> levels_;
@@ -137,29 +138,47 @@ struct LevelDetail {
   }
 };
 
-// Reads one host group's level into trees; `handle` is the host's. The host may send more
-// than `detail` asks for. Returns false when the host failed, which the core reports as an
-// internal error.
-class GroupSource {
- public:
-  virtual bool fetch(uint32_t handle, LevelDetail detail, TokenStream& out) = 0;
-
- protected:
-  ~GroupSource() = default;
+// The way to the host's group levels, which the core's layers see without the seam: `read`
+// fills `out` with the level inside group `handle` (the host's), as much as `detail` asks
+// or more, and returns what went wrong (a static text), or an empty text. A plain function
+// and its state, so that no virtual call (and no C++ runtime support for one) is needed.
+struct GroupSource {
+  void* self = nullptr;
+  StringView (*read)(void* self, uint32_t handle, LevelDetail detail, TokenStream& out) = nullptr;
 };
 
-// Everything one expansion owns: group contents, texts the core made, and the way to the
-// host's groups. Nothing here is shared between expansions; references it hands out stay
-// valid for its whole life: each stream and text lives in an allocation of its own, which
-// the Context frees when it ends.
+// Everything one expansion owns: group contents, texts the core made, the way to the
+// host's groups, and whether the expansion failed. Nothing here is shared between
+// expansions; references it hands out stay valid for its whole life: each stream and text
+// lives in an allocation of its own, which the Context frees when it ends.
+//
+// A failure (out of memory, an impossible state, a host that cannot deliver) is recorded
+// here rather than thrown: the core goes on with empty or partial values, never unsafe
+// ones, and the C entry point turns a failed Context into a panic, dropping the output.
 class Context {
  public:
-  explicit Context(GroupSource* source = nullptr) : source_(source) {}
+  explicit Context(const GroupSource* source = nullptr) : source_(source) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   ~Context();
 
-  // The trees inside `group`. Throws InternalError when the host cannot deliver them.
+  // Records an internal error; `what` is a static text. The first one is kept.
+  void fail(StringView what);
+  // Records that memory ran out, which outranks any internal error it may have caused.
+  void out_of_memory() { out_of_memory_ = true; }
+  // Checks a container the core filled before it is used or handed on: a lost one means
+  // the expansion is out of memory. Returns whether it is whole.
+  template <typename Container>
+  bool check(const Container& filled) {
+    if (filled.lost()) out_of_memory_ = true;
+    return !filled.lost();
+  }
+  bool failed() const { return out_of_memory_ || !failure_.empty(); }
+  bool ran_out_of_memory() const { return out_of_memory_; }
+  StringView failure() const { return failure_; }
+
+  // The trees inside `group`; empty, with the Context failed, when the host cannot deliver
+  // them.
   const TokenStream& contents(const TokenTree& group);
   // As contents(), but the idents of a host group may have empty texts, which saves the
   // host reading them out: for readers that look only at puncts, groups and spans, and
@@ -175,17 +194,20 @@ class Context {
   // The same group holding other trees; the delimiter and its spans stay.
   TokenTree regroup(const TokenTree& group, TokenStream content);
 
-  // Keeps `text` alive as long as the Context and returns a view of it.
-  std::string_view intern(std::string text);
+  // Keeps `text` alive as long as the Context and returns a view of it (empty when memory
+  // ran out).
+  StringView intern(String text);
 
   // Trees made by the core. Static or interned texts only: the view is not copied.
-  static TokenTree ident(std::string_view text, Span span);
+  static TokenTree ident(StringView text, Span span);
+  // `c` must be punctuation; any other character gives a punct without text, which the
+  // output's encoder refuses as an internal error.
   static TokenTree punct(char c, Spacing spacing, Span span);
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
-  static constexpr std::string_view punct_text(char c);
-  TokenTree string_literal(std::string_view value, Span span);
+  static constexpr StringView punct_text(char c);
+  TokenTree string_literal(StringView value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
-  static TokenTree source_literal(std::string_view source_text, Span span);
+  static TokenTree source_literal(StringView source_text, Span span);
 
  private:
   // A host level read, and how much of it.
@@ -197,10 +219,13 @@ class Context {
   uint32_t store(TokenStream content);
   const TokenStream& fetch(const TokenTree& group, LevelDetail detail);
 
-  GroupSource* source_;
+  const GroupSource* source_;
   Vec<TokenStream*> streams_;
-  Vec<std::string*> texts_;
+  Vec<String*> texts_;
   Vec<Fetched> fetched_;  // by host group handle
+  TokenStream empty_;     // what contents() gives when it has nothing to give
+  StringView failure_;
+  bool out_of_memory_ = false;
 };
 
 namespace detail {
@@ -213,7 +238,7 @@ struct PunctTable {
 
 inline constexpr PunctTable kPunctText = [] {
   PunctTable table;
-  for (const char c : std::string_view("!#$%&'*+,-./:;<=>?@^|~")) {
+  for (const char c : StringView("!#$%&'*+,-./:;<=>?@^|~")) {
     table.chars[static_cast<unsigned char>(c)] = c;
   }
   return table;
@@ -221,16 +246,16 @@ inline constexpr PunctTable kPunctText = [] {
 
 }  // namespace detail
 
-constexpr std::string_view Context::punct_text(char c) {
+constexpr StringView Context::punct_text(char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code >= 128 || c == 0 || detail::kPunctText.chars[code] != c) return {};
-  return std::string_view(&detail::kPunctText.chars[code], 1);
+  return StringView(&detail::kPunctText.chars[code], 1);
 }
 
 // Appends `::` as two puncts, the first joint, both at `span`.
 void push_path_sep(TokenStream& out, Span span);
 
-// Appends `trees` to `out`.
+// Appends `trees` to `out`; lost `trees` make `out` lost.
 void append(TokenStream& out, const TokenStream& trees);
 void append(TokenStream& out, const TokenTree* first, const TokenTree* last);
 

@@ -1,6 +1,10 @@
 // The core's growable array. std::vector compiles a dozen helper templates for every
 // element type and, unoptimized as the core is built, calls through all of them on every
 // push and every loop; this one is a pointer, a size and a capacity, iterated by pointer.
+//
+// Out of memory, a Vec keeps what it holds, takes nothing more and says so: lost(). Copies
+// and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (see
+// Context::keep), so a failed allocation ends the expansion instead of thinning its output.
 #pragma once
 
 #include <cstddef>
@@ -10,19 +14,24 @@
 #include <type_traits>
 #include <utility>
 
+#include "token/inline.h"
+#include "token/memory.h"
+
 namespace quarn {
 
 template <typename T>
 class Vec {
  public:
   Vec() = default;
-  Vec(std::initializer_list<T> values) { construct(values.begin(), values.end()); }
-  Vec(const T* first, const T* last) { construct(first, last); }
-  Vec(const Vec& other) { construct(other.begin(), other.end()); }
-  Vec(Vec&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+  Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
+  Vec(const T* first, const T* last) { append(first, last); }
+  Vec(const Vec& other) : lost_(other.lost_) { append(other.begin(), other.end()); }
+  Vec(Vec&& other) noexcept
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
     other.size_ = 0;
     other.capacity_ = 0;
+    other.lost_ = false;
   }
   Vec& operator=(const Vec& other) {
     if (this != &other) {
@@ -38,23 +47,25 @@ class Vec {
   }
   ~Vec() {
     clear();
-    ::operator delete(data_);
+    release(data_);
   }
 
-  [[gnu::always_inline]] size_t size() const { return size_; }
-  [[gnu::always_inline]] bool empty() const { return size_ == 0; }
-  [[gnu::always_inline]] T* data() { return data_; }
-  [[gnu::always_inline]] const T* data() const { return data_; }
-  [[gnu::always_inline]] T* begin() { return data_; }
-  [[gnu::always_inline]] T* end() { return data_ + size_; }
-  [[gnu::always_inline]] const T* begin() const { return data_; }
-  [[gnu::always_inline]] const T* end() const { return data_ + size_; }
-  [[gnu::always_inline]] T& operator[](size_t i) { return data_[i]; }
-  [[gnu::always_inline]] const T& operator[](size_t i) const { return data_[i]; }
-  [[gnu::always_inline]] T& front() { return data_[0]; }
-  [[gnu::always_inline]] const T& front() const { return data_[0]; }
-  [[gnu::always_inline]] T& back() { return data_[size_ - 1]; }
-  [[gnu::always_inline]] const T& back() const { return data_[size_ - 1]; }
+  QUARN_INLINE size_t size() const { return size_; }
+  QUARN_INLINE bool empty() const { return size_ == 0; }
+  // Whether an allocation failed, so that elements are missing.
+  QUARN_INLINE bool lost() const { return lost_; }
+  QUARN_INLINE T* data() { return data_; }
+  QUARN_INLINE const T* data() const { return data_; }
+  QUARN_INLINE T* begin() { return data_; }
+  QUARN_INLINE T* end() { return data_ + size_; }
+  QUARN_INLINE const T* begin() const { return data_; }
+  QUARN_INLINE const T* end() const { return data_ + size_; }
+  QUARN_INLINE T& operator[](size_t i) { return data_[i]; }
+  QUARN_INLINE const T& operator[](size_t i) const { return data_[i]; }
+  QUARN_INLINE T& front() { return data_[0]; }
+  QUARN_INLINE const T& front() const { return data_[0]; }
+  QUARN_INLINE T& back() { return data_[size_ - 1]; }
+  QUARN_INLINE const T& back() const { return data_[size_ - 1]; }
 
   void reserve(size_t capacity) {
     if (capacity > capacity_) reallocate(capacity);
@@ -64,7 +75,7 @@ class Vec {
     if constexpr (kTrivial) {
       if (size_ == capacity_) {
         const T copy = value;  // `value` may live in this array
-        grow(size_ + 1);
+        if (!grow(size_ + 1)) return;
         data_[size_++] = copy;
       } else {
         data_[size_++] = value;
@@ -73,7 +84,7 @@ class Vec {
     }
     if (size_ == capacity_) {
       T copy(value);  // `value` may live in this array
-      grow(size_ + 1);
+      if (!grow(size_ + 1)) return;
       new (data_ + size_) T(static_cast<T&&>(copy));
     } else {
       new (data_ + size_) T(value);
@@ -88,18 +99,12 @@ class Vec {
     }
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
-      grow(size_ + 1);
+      if (!grow(size_ + 1)) return;
       new (data_ + size_) T(static_cast<T&&>(moved));
     } else {
       new (data_ + size_) T(static_cast<T&&>(value));
     }
     ++size_;
-  }
-
-  template <typename... Args>
-  T& emplace_back(Args&&... args) {
-    push_back(T(static_cast<Args&&>(args)...));
-    return back();
   }
 
   void pop_back() { data_[--size_].~T(); }
@@ -115,16 +120,16 @@ class Vec {
 
   void clear() { truncate(0); }
 
-  // Grows to `size` elements, the new ones copies of `value`.
+  // Grows to `size` elements, the new ones copies of `value`; when lost, maybe fewer.
   void resize(size_t size, const T& value) {
     reserve(size);
-    while (size_ < size) push_back(value);
+    while (size_ < size && size_ < capacity_) push_back(value);
   }
 
   // Appends copies of [first, last), which must not lie in this array.
   void append(const T* first, const T* last) {
     const auto count = static_cast<size_t>(last - first);
-    grow(size_ + count);
+    if (!grow(size_ + count)) return;
     if constexpr (kTrivial) {
       if (count != 0) std::memcpy(data_ + size_, first, count * kElementSize);
       size_ += count;
@@ -135,39 +140,44 @@ class Vec {
       ++size_;
     }
   }
+  // For a Vec made from a lost one: it misses elements too.
+  void mark_lost() { lost_ = true; }
+
+  // Appends copies of `other`'s elements; a lost `other` makes this one lost.
+  void append(const Vec& other) {
+    if (other.lost_) lost_ = true;
+    append(other.begin(), other.end());
+  }
 
   void swap(Vec& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(lost_, other.lost_);
   }
 
  private:
-  // Copies [first, last) into a Vec under construction: should a copy throw, no destructor
-  // runs for it, so what was made is freed here.
-  void construct(const T* first, const T* last) {
-    try {
-      append(first, last);
-    } catch (...) {
-      clear();
-      ::operator delete(data_);
-      throw;
-    }
-  }
-
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
   static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 
-  void grow(size_t needed) {
-    if (needed > capacity_) reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
+  // Whether there is room for `needed` elements.
+  bool grow(size_t needed) {
+    if (needed <= capacity_) return true;
+    return reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
   }
 
-  void reallocate(size_t capacity) {
+  bool reallocate(size_t capacity) {
     static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
-    if (capacity > static_cast<size_t>(-1) / kElementSize) throw std::bad_alloc();
-    T* moved = static_cast<T*>(::operator new(capacity* kElementSize));
+    T* moved = nullptr;
+    if (!lost_ && capacity <= static_cast<size_t>(-1) / kElementSize) {
+      moved = static_cast<T*>(allocate(capacity * kElementSize));
+    }
+    if (moved == nullptr) {
+      lost_ = true;
+      return false;
+    }
     if constexpr (kTrivial) {
       if (size_ != 0) std::memcpy(moved, data_, size_ * kElementSize);
     }
@@ -175,14 +185,16 @@ class Vec {
       new (moved + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
-    ::operator delete(data_);
+    release(data_);
     data_ = moved;
     capacity_ = capacity;
+    return true;
   }
 
   T* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  bool lost_ = false;
 };
 
 }  // namespace quarn

@@ -21,3 +21,5 @@ pub async fn keyword_key() {}
 
 #[quarn::main(flavor = "current_thread",)]
 pub async fn trailing_comma_is_fine() {}
+
+fn main() {}

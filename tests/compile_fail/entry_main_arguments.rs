@@ -13,3 +13,5 @@ pub mod entry_with_bad_arguments {
 
 #[quarn::main]
 pub async fn serve(_port: u16) {}
+
+fn main() {}

@@ -9,3 +9,5 @@ pub fn not_async_with_wrong_options() {}
 
 #[quarn::main(flavor = )]
 pub fn not_async_with_unreadable_arguments() {}
+
+fn main() {}

@@ -9,3 +9,5 @@ pub mod not_a_function_either {}
 
 #[quarn::main]
 pub fn declaration_only();
+
+fn main() {}

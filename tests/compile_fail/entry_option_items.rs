@@ -32,3 +32,5 @@ pub async fn bare_option_key() {}
 
 #[quarn::main(flavor("current_thread"))]
 pub async fn list_item() {}
+
+fn main() {}

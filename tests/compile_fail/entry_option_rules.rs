@@ -12,3 +12,5 @@ pub async fn paused_with_multi_thread() {}
 
 #[quarn::test(flavor = "multi_thread", unhandled_panic = "ignore")]
 async fn unhandled_panic_with_multi_thread() {}
+
+fn main() {}

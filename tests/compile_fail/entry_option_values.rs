@@ -32,3 +32,5 @@ pub async fn crate_not_a_string() {}
 
 #[quarn::test(unhandled_panic = "abort")]
 async fn no_such_panic_behaviour() {}
+
+fn main() {}

@@ -19,3 +19,5 @@ async fn inner_test_attribute() {
 async fn first_of_two() {
     #![test]
 }
+
+fn main() {}

@@ -1,7 +1,7 @@
-//@ rustc-flags: --test
 // Diagnostics about the generated code point into the user's code: a configured crate path
 // at its string, the runtime scaffolding at the body's last statement, a body's value at
-// itself. A test's pinned future is checked against the return type at the attribute.
+// itself. (A test's return type is checked in tests/compile_fail_test_mode, as only a
+// build of the tests has tests.)
 
 pub mod configured_crate {
     #[quarn::main(crate = "no_such_runtime", flavor = "current_thread")]
@@ -18,13 +18,10 @@ pub mod unresolved_default_crate {
     }
 }
 
-#[quarn::test]
-async fn output_is_not_the_return_type() -> Result<(), String> {
-    "not a result"
-}
-
 #[quarn::main]
 pub async fn body_value_is_not_the_return_type() -> u8 {
     let ready = true;
     ready
 }
+
+fn main() {}

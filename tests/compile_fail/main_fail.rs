@@ -15,3 +15,5 @@ struct OnAStruct;
 
 #[quarn_macros::main_fail()]
 mod on_a_module {}
+
+fn main() {}

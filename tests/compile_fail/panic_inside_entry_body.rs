@@ -1,7 +1,7 @@
-//@ crate-type: bin
-// A macro of the core panics inside a body that `#[quarn::main]` rewrote: the body crossed
-// the seam by handle, so rustc reports the panic at the inner call, with its message, and
-// goes on checking the function and the rest of the crate.
+// A macro of the core panics inside a body that `#[quarn::main]` rewrote (the program's
+// `main`). The body crossed the seam by handle, so rustc reports the panic at the inner
+// call, with its message, and goes on checking the function and the rest of the crate:
+// both panics and both type errors are reported.
 
 #[quarn::main]
 async fn main() {

@@ -5,3 +5,5 @@ pub async fn no_future() -> u8 {
         v => v,
     }
 }
+
+fn main() {}

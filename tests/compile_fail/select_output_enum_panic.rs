@@ -20,3 +20,5 @@ mod two_branches {
 pub fn still_checked() -> two_branches::Mask {
     "not a mask"
 }
+
+fn main() {}

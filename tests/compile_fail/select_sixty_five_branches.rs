@@ -69,3 +69,5 @@ pub async fn sixty_five() -> u8 {
         v = async { 64 } => v,
     }
 }
+
+fn main() {}

@@ -7,3 +7,5 @@ pub async fn two_else() -> u8 {
         else => 3,
     }
 }
+
+fn main() {}

@@ -14,6 +14,7 @@
 #include "source_groups.h"
 #include "span_table.h"
 #include "support/print.h"
+#include "support/text_io.h"
 #include "token/lexer.h"
 
 namespace quarn::tool {

@@ -2,19 +2,19 @@
 // to deliver or garbles a group, comes out of quarn_expand as a panic result (or, when not
 // even that can be made, null), never as an escaped exception or an abort.
 //
-// This binary replaces the global allocation functions to fail on demand, so it holds
-// nothing but these tests.
+// This binary links its own heap for the core, which fails on demand, so it holds nothing
+// but these tests.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "robust/cases.h"
 #include "support/fixture.h"
 #include "support/memory_host.h"
+#include "token/memory.h"
 #include "wire.h"
 
 namespace {
@@ -33,43 +33,19 @@ bool inject_failure() {
   return true;
 }
 
-void* allocate(std::size_t size, std::size_t alignment) {
-  if (inject_failure()) return nullptr;
-  if (size == 0) size = 1;
-  if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-  return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
-
-void* allocate_or_throw(std::size_t size, std::size_t alignment) {
-  void* memory = allocate(size, alignment);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
 }  // namespace
 
-// NOLINTBEGIN(readability-identifier-naming, misc-unused-parameters)
-void* operator new(std::size_t size) { return allocate_or_throw(size, 0); }
-void* operator new[](std::size_t size) { return allocate_or_throw(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) {
-  return allocate_or_throw(size, static_cast<std::size_t>(a));
+// The core's heap, replaced at link time: the core's own memory.cpp is then never linked.
+namespace quarn {
+
+void* allocate(size_t bytes) {
+  if (inject_failure()) return nullptr;
+  return std::malloc(bytes == 0 ? 1 : bytes);
 }
-void* operator new[](std::size_t size, std::align_val_t a) {
-  return allocate_or_throw(size, static_cast<std::size_t>(a));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, 0); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-// NOLINTEND(readability-identifier-naming, misc-unused-parameters)
+
+void release(void* memory) { std::free(memory); }
+
+}  // namespace quarn
 
 namespace quarn::robust {
 namespace {

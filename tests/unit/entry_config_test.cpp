@@ -328,7 +328,7 @@ TEST_P(ConfigErrorTest, ReportsTheFirstErrorOverItsTokens) {
   EXPECT_EQ(config.error().text(), c.message);
   EXPECT_EQ(fx.text_of(config.error().start()), c.start);
   EXPECT_EQ(fx.text_of(config.error().end()), c.end);
-  EXPECT_EQ(config.error().messages().size(), 1u);
+  EXPECT_EQ(config.error().message_count(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildConfig, ConfigErrorTest, ::testing::ValuesIn(kConfigErrors),

@@ -211,17 +211,17 @@ INSTANTIATE_TEST_SUITE_P(ParseInt, IntTest, ::testing::ValuesIn(kInts),
 struct StringCase {
   std::string_view name;
   std::string_view literal;
-  Read<std::string> read;
+  Read<String> read;
 };
 
 void PrintTo(const StringCase& c, std::ostream* os) { *os << c.name; }
 
 const StringCase kStrings[] = {
-    {"Plain", "\"multi_thread\"", std::string("multi_thread")},
-    {"Raw", "r#\"multi_thread\"#", std::string("multi_thread")},
-    {"EscapesResolved", "\"a\\tb\"", std::string("a\tb")},
-    {"SuffixIgnored", "\"ignore\"x", std::string("ignore")},
-    {"Empty", "\"\"", std::string()},
+    {"Plain", "\"multi_thread\"", String("multi_thread")},
+    {"Raw", "r#\"multi_thread\"#", String("multi_thread")},
+    {"EscapesResolved", "\"a\\tb\"", String("a\tb")},
+    {"SuffixIgnored", "\"ignore\"x", String("ignore")},
+    {"Empty", "\"\"", String()},
     {"ByteString", "b\"multi_thread\"", Refused{"Failed to parse value of `flavor` as string."}},
     {"CString", "c\"multi_thread\"", Refused{"Failed to parse value of `flavor` as string."}},
     {"Byte", "b'a'", Refused{"Failed to parse value of `flavor` as string."}},
@@ -246,7 +246,7 @@ TEST(ParseStringTest, LiteralOfNoKnownFormGivesItsText) {
   Fixture fx("");
   const syntax::Lit odd = syntax::Lit::of(Context::source_literal("-x", kGivenSpan));
   ASSERT_EQ(odd.kind(), syntax::LitKind::Unknown);
-  Result<std::string> text = parse_string(odd, kGivenSpan, "flavor");
+  Result<String> text = parse_string(odd, kGivenSpan, "flavor");
   ASSERT_TRUE(text) << text.error().text();
   EXPECT_EQ(*text, "-x");
 }

@@ -92,7 +92,7 @@ TEST(ErrorTest, CombinedMessagesEachBecomeAnInvocationInOrder) {
   error.combine(Error::at(fx.span_of("c"), "second"));
   error.combine(Error::over(TokenStream{fx.tokens()[3]}, "third"));
   EXPECT_EQ(error.text(), "first");
-  EXPECT_EQ(error.messages().size(), 3u);
+  EXPECT_EQ(error.message_count(), 3u);
 
   TokenStream out;
   error.to_compile_error(fx.ctx(), out);

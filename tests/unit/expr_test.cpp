@@ -350,7 +350,7 @@ constexpr LiteralViewCase kLiteralViews[] = {
 };
 
 std::string_view text_or_empty(const TokenTree* tree) {
-  return tree == nullptr ? std::string_view() : tree->text;
+  return tree == nullptr ? std::string_view() : std::string_view(tree->text);
 }
 
 class LiteralViewTest : public ::testing::TestWithParam<LiteralViewCase> {};

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "support/fixture.h"
-#include "token/internal_error.h"
 
 namespace quarn {
 namespace {
@@ -108,11 +107,30 @@ TEST(QuoteTest, DeepGroupsCloseWithoutRecursion) {
 }
 
 // A template that breaks its own rules is an internal error, which becomes a panic.
+struct MisuseCase {
+  std::string_view name;
+  void (*misuse)(Quote& quote);
+  std::string_view failure;
+};
+
+const MisuseCase kMisuses[] = {
+    {"CloseUnopened", [](Quote& quote) { quote.close(); },
+     "a template closes a group it never opened"},
+    {"LeftOpen", [](Quote& quote) { quote.open(Delimiter::Brace); },
+     "a template leaves a group open"},
+    {"DigitAsPunct", [](Quote& quote) { quote.text("1"); }, "not a punctuation character"},
+};
+
 TEST(QuoteTest, MisusedTemplateIsAnInternalError) {
-  Fixture fx("");
-  EXPECT_THROW(Quote(fx.ctx(), kCallSite).close(), InternalError);
-  EXPECT_THROW(Quote(fx.ctx(), kCallSite).open(Delimiter::Brace).finish(), InternalError);
-  EXPECT_THROW(Quote(fx.ctx(), kCallSite).text("1"), InternalError);
+  for (const MisuseCase& c : kMisuses) {
+    Fixture fx("");
+    Quote quote(fx.ctx(), kCallSite);
+    c.misuse(quote);
+    const TokenStream out = quote.finish();
+    EXPECT_TRUE(fx.ctx().failed()) << c.name;
+    EXPECT_FALSE(fx.ctx().ran_out_of_memory()) << c.name;
+    EXPECT_EQ(fx.ctx().failure(), c.failure) << c.name;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/internal_error.h"
 #include "wire.h"
 #include "wire_codec.h"
 
@@ -83,7 +82,10 @@ TEST(SeamTest, UnknownMacroIsAnInternalErrorPanic) {
 class CoreSide {
  public:
   explicit CoreSide(MemoryHost& host)
-      : host_(host), source_(host.host(), MemoryHost::fetch_callback()), ctx_(&source_) {}
+      : host_(host),
+        host_source_(host.host(), MemoryHost::fetch_callback()),
+        source_(host_source_.source()),
+        ctx_(&source_) {}
 
   TokenStream decode(const TokenStream& host_trees) {
     TokenStream trees;
@@ -94,7 +96,7 @@ class CoreSide {
   // The core's trees back on the host's side, as the shell decodes its output.
   HostResult send_back(const TokenStream& trees) {
     Vec<QuarnWireOut> records;
-    std::string pool;
+    String pool;
     encode_stream(ctx_, trees, records, pool);
     return host_.decode(records.data(), records.size(),
                         reinterpret_cast<const uint8_t*>(pool.data()), pool.size());
@@ -104,7 +106,8 @@ class CoreSide {
 
  private:
   MemoryHost& host_;
-  HostGroupSource source_;
+  HostGroupSource host_source_;
+  GroupSource source_;
   Context ctx_;
 };
 
@@ -321,7 +324,7 @@ TEST(SeamTest, BrokenInputIsAnInternalError) {
   for (const BrokenInputCase& c : kBrokenInputs) {
     const QuarnLevel level{&c.token, 1, reinterpret_cast<const uint8_t*>("x"), 1};
     TokenStream out;
-    EXPECT_THROW(decode_level(level, out), InternalError) << c.name;
+    EXPECT_FALSE(decode_level(level, out).empty()) << c.name;
   }
 }
 

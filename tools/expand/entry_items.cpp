@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "entry_names.h"
+#include "path_sep.h"
 
 namespace quarn::tool {
 namespace {
@@ -20,11 +21,6 @@ struct AttributeCall {
   Macro which;
   const TokenTree* args;
 };
-
-bool is_path_sep(const TokenStream& trees, size_t index) {
-  return index + 1 < trees.size() && trees[index].is_punct(':') &&
-         trees[index].spacing() == Spacing::Joint && trees[index + 1].is_punct(':');
-}
 
 // `#` right before a bracket group: an outer attribute, or a doc comment as lexed.
 bool starts_attribute(const TokenStream& trees, size_t index) {

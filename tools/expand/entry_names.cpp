@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "path_sep.h"
+
 namespace quarn::tool {
 namespace {
 
@@ -25,11 +27,6 @@ const TokenTree* at(const TokenStream& trees, size_t index) {
 bool is_ident(const TokenTree* tree) { return tree != nullptr && tree->is_ident(); }
 
 bool is_punct(const TokenTree* tree, char c) { return tree != nullptr && tree->is_punct(c); }
-
-bool is_path_sep(const TokenStream& trees, size_t index) {
-  return is_punct(at(trees, index), ':') && trees[index].spacing() == Spacing::Joint &&
-         is_punct(at(trees, index + 1), ':');
-}
 
 }  // namespace
 

@@ -6,17 +6,13 @@
 #include <utility>
 
 #include "macros.h"
-#include "token/internal_error.h"
+#include "path_sep.h"
 
 namespace quarn::tool {
 namespace {
 
 constexpr std::string_view kPanicked = "custom attribute panicked";
-
-bool is_path_sep(const TokenStream& trees, size_t index) {
-  return trees[index].is_punct(':') && trees[index].spacing() == Spacing::Joint &&
-         trees[index + 1].is_punct(':');
-}
+constexpr std::string_view kOutOfMemory = "quarn-macros ran out of memory";
 
 // `::core::compile_error!{"message"}` starting at `index`: the message, if it is one.
 std::optional<std::string_view> compile_error_at(Context& ctx, const TokenStream& trees,
@@ -41,16 +37,18 @@ ItemExpansion expand_item(Context& ctx, const SpanTable& spans, EntryItem item) 
   const ByteRange call_site = spans.range(item.attribute_start, item.attribute_end, {});
   ItemExpansion result;
   std::string panic;
-  try {
-    Expansion expansion = expand(ctx, item.which, item.args, std::move(item.item));
-    if (expansion.panicked()) {
-      panic = std::move(expansion.panic);
-    } else {
-      result.tokens = std::move(expansion.tokens);
-    }
-  } catch (const InternalError& error) {
+  // The file's items share one Context, so a failure (an impossible state, or no memory)
+  // fails every item after it too; the tool then reports it for each.
+  Expansion expansion = expand(ctx, item.which, item.args, std::move(item.item));
+  if (ctx.ran_out_of_memory()) {
+    panic = kOutOfMemory;
+  } else if (ctx.failed()) {
     // As the compiler's entry point words it.
-    panic = "quarn-macros internal error: " + std::string(error.what());
+    panic = "quarn-macros internal error: " + std::string(ctx.failure());
+  } else if (expansion.panicked()) {
+    panic = std::move(expansion.panic);
+  } else {
+    result.tokens = std::move(expansion.tokens);
   }
   if (!result.tokens) {
     result.errors.push_back(Diagnostic{std::string(kPanicked), call_site, "message: " + panic});

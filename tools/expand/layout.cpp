@@ -31,9 +31,12 @@ void append_leaf(std::string& out, const TokenTree& tree) {
     return;
   }
   switch (tree.literal_form()) {
-    case LiteralForm::String:
-      append_quoted(out, tree.text, QuoteStyle::String);
+    case LiteralForm::String: {
+      String quoted;
+      append_quoted(quoted, tree.text, QuoteStyle::String);
+      out += quoted;
       return;
+    }
     case LiteralForm::Usize:
       out += tree.text;
       out += "usize";

@@ -1,6 +1,7 @@
 // Indexing the source's groups and comparing an expansion's group with one.
 #include "source_groups.h"
 
+#include <string_view>
 #include <utility>
 
 namespace quarn::tool {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/text_io.h"
 #include "token/error.h"
 #include "token/token.h"
 

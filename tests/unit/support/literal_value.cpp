@@ -73,7 +73,9 @@ bool unescape(std::string_view body, size_t& at, std::string& out) {
       }
       if (at >= body.size() || value > 0x10FFFF) return false;
       ++at;
-      lexing::append_utf8(out, static_cast<char32_t>(value));
+      String encoded;
+      lexing::append_utf8(encoded, static_cast<char32_t>(value));
+      out += encoded;
       return true;
     }
     default:

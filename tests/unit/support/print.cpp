@@ -10,9 +10,12 @@ namespace {
 
 void print_literal(std::string& out, const TokenTree& literal) {
   switch (literal.literal_form()) {
-    case LiteralForm::String:
-      append_quoted(out, literal.text, QuoteStyle::String);
+    case LiteralForm::String: {
+      String quoted;
+      append_quoted(quoted, literal.text, QuoteStyle::String);
+      out += quoted;
       return;
+    }
     case LiteralForm::Usize:
       out += literal.text;
       out += "usize";

@@ -1,21 +1,18 @@
 #!/usr/bin/env bash
-# Compiles every tests/compile_fail/*.rs with rustc against the built macro crate and the
-# `quarn` runtime and compares rustc's output with the .stderr beside it, paths normalized.
+# Compiles every tests/compile_fail_test_mode/*.rs as rustc compiles a crate's tests
+# (`--test`), against the built macro crate and the `quarn` runtime, and compares rustc's
+# output with the .stderr beside it, paths normalized. These fixtures hold the errors
+# that only a test build shows, which the trybuild fixtures (programs) cannot.
 #
-#   tests/compile-fail.sh [--bless] [NAME...]
+#   tests/compile-fail-test-mode.sh [--bless] [NAME...]
 #
 # --bless rewrites the expectations instead of comparing; read every rewrite before
 # committing it. NAMEs limit the run to those fixtures (file names without `.rs`).
-#
-# A fixture may start with directives:
-#   //@ quarn-features: rt,macros   the runtime's features (default: its default features)
-#   //@ crate-type: bin             rustc's crate type (default: lib)
-#   //@ rustc-flags: --test         more flags for rustc
 # Every fixture must fail to compile; one that compiles is a failure of its own.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-fixtures="$root/tests/compile_fail"
+fixtures="$root/tests/compile_fail_test_mode"
 target="${QUARN_FIXTURE_TARGET:-$root/target/rustc-fixtures}"
 # shellcheck source=tests/rustc-fixtures.sh
 source "$root/tests/rustc-fixtures.sh"
@@ -32,14 +29,13 @@ done
 if ((${#names[@]} == 0)); then
   for path in "$fixtures"/*.rs; do names+=("$(basename "$path" .rs)"); done
 fi
-prepare_runtimes "${names[@]}"
+build_runtime
 
 # Runs one fixture; prints nothing and returns 0 when its output is as expected.
 check() {
   local name=$1 expected="$fixtures/$1.stderr" out status=0
   out=$(mktemp -d)
-  run_rustc "$name" "$out" --crate-type "$(directive "$fixtures/$name.rs" crate-type lib)" \
-    --emit=metadata -o "$out/$name.rmeta" || status=$?
+  run_rustc "$name" "$out" --test --emit=metadata -o "$out/$name.rmeta" || status=$?
   normalize < "$out/raw" > "$out/actual"
   local verdict=ok
   if ((status == 0)); then
@@ -58,4 +54,4 @@ $(cat "$out/diff")"
   return 1
 }
 
-check_all compile-fail "${names[@]}"
+check_all compile-fail-test-mode "${names[@]}"
