@@ -9,6 +9,13 @@ use std::os::raw::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::str::FromStr;
 
+/// A message of the shell's own internal errors, after the prefix the core gives its own.
+macro_rules! internal_error {
+    ($text:literal) => {
+        concat!("quarn-macros internal error: ", $text)
+    };
+}
+
 /// The macros of the core, numbered as `QuarnMacro` in `wire.h`.
 #[derive(Clone, Copy)]
 #[repr(u32)]
@@ -125,7 +132,7 @@ struct Host {
 }
 
 /// More trees than span ids can name: far beyond any source the compiler reads.
-const TOO_MANY: &str = "quarn-macros internal error: too many tokens";
+const TOO_MANY: &str = internal_error!("too many tokens");
 
 #[inline(always)]
 fn span_id(handle: u32) -> u32 {
@@ -280,7 +287,7 @@ fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
     // reaches `host` only through `fetch_group` during the call.
     let result = unsafe { quarn_expand(&input) };
     if result.is_null() {
-        panic!("quarn-macros internal error: the expansion failed");
+        panic!(internal_error!("the expansion failed"));
     }
     let mut output = Output {
         records: std::ptr::null(),
@@ -402,16 +409,16 @@ impl Host {
     }
 }
 
-const UNBALANCED: &str = "quarn-macros internal error: unbalanced groups in the output";
-const HANDLE: &str = "quarn-macros internal error: unknown handle in the output";
-const SPAN: &str = "quarn-macros internal error: unknown span in the output";
+const UNBALANCED: &str = internal_error!("unbalanced groups in the output");
+const HANDLE: &str = internal_error!("unknown handle in the output");
+const SPAN: &str = internal_error!("unknown span in the output");
 
 fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
     let bytes = text
         .get(start..start + record.text_len as usize)
-        .ok_or("quarn-macros internal error: text outside the output")?;
-    std::str::from_utf8(bytes).map_err(|_| "quarn-macros internal error: text is not UTF-8")
+        .ok_or(internal_error!("text outside the output"))?;
+    std::str::from_utf8(bytes).map_err(|_| internal_error!("text is not UTF-8"))
 }
 
 fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
@@ -420,7 +427,7 @@ fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
         3 => Delimiter::None,
-        _ => return Err("quarn-macros internal error: unknown delimiter"),
+        _ => return Err(internal_error!("unknown delimiter")),
     })
 }
 
@@ -454,7 +461,7 @@ fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
             | b'|'
             | b'~'
     ) {
-        return Err("quarn-macros internal error: invalid punct");
+        return Err(internal_error!("invalid punct"));
     }
     let c = char::from(record.punct);
     let mut punct = Punct::new(c, spacing);
@@ -471,13 +478,13 @@ fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree,
         OUT_USIZE => {
             let value = text
                 .parse::<usize>()
-                .map_err(|_| "quarn-macros internal error: bad usize literal")?;
+                .map_err(|_| internal_error!("bad usize literal"))?;
             Literal::usize_suffixed(value)
         }
         OUT_LITERAL_SOURCE => {
-            Literal::from_str(text).map_err(|_| "quarn-macros internal error: bad literal")?
+            Literal::from_str(text).map_err(|_| internal_error!("bad literal"))?
         }
-        _ => return Err("quarn-macros internal error: unknown output record"),
+        _ => return Err(internal_error!("unknown output record")),
     };
     literal.set_span(span);
     Ok(TokenTree::Literal(literal))

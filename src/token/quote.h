@@ -4,21 +4,15 @@
 
 #include <cstdint>
 
+#include "token/group_stack.h"
 #include "token/str_view.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn {
 
 class Quote {
  public:
   Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) {}
-
-  // The span of the template tokens written from now on.
-  Quote& at(Span span) {
-    span_ = span;
-    return *this;
-  }
 
   // Static template text: words separated by spaces. A word starting with a letter or `_`
   // is an identifier; any other word is punctuation, one token per character, joint but
@@ -37,10 +31,7 @@ class Quote {
  private:
   Context& ctx_;
   Span span_;
-  // Everything written. An open group stands as a group tree with its delimiter and span but
-  // no contents yet, followed by what it holds so far.
-  TokenStream trees_;
-  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  GroupStack trees_;  // everything written
 };
 
 }  // namespace quarn

@@ -135,16 +135,6 @@ requires WithString<A, B> String operator+(const A& a, const B& b) {
   return out;
 }
 
-// `message` with its first `hole` replaced by `value`; lost when either was.
-template <typename Message, typename Value>
-String fill_hole(const Message& message, StringView hole, const Value& value) {
-  String text{StringView(message)};
-  const size_t at = text.find(hole);
-  if (at != String::npos) text.replace(at, hole.size(), value);
-  if (lost_text(message) || lost_text(value)) text.mark_lost();
-  return text;
-}
-
 // `value` in decimal digits.
 String decimal(uint64_t value);
 

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "syntax/cursor.h"
+#include "token/check.h"
+#include "token/error.h"
 #include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
@@ -130,6 +133,51 @@ TEST(VecTest, TreesCopyAsBytes) {
   EXPECT_EQ(more[19].span, 19u);
   EXPECT_TRUE(more[19].is_punct(';'));
 }
+
+// What the checked builds stop at: each precondition broken once.
+TEST(CheckDeathTest, BrokenPreconditionsStop) {
+  if (!kChecksOn) GTEST_SKIP() << "checks are off in this build";
+  Vec<uint32_t> vec{1, 2, 3};
+  vec.reserve(8);
+  EXPECT_DEATH(static_cast<void>(vec[3]), "check failed");
+  Vec<uint32_t> empty;
+  EXPECT_DEATH(static_cast<void>(empty.back()), "check failed");
+  EXPECT_DEATH(empty.pop_back(), "check failed");
+  EXPECT_DEATH(vec.append(vec.begin(), vec.end()), "check failed") << "appending itself";
+  const Optional<uint32_t> none;
+  EXPECT_DEATH(static_cast<void>(*none), "check failed");
+  const Result<uint32_t> failed = Error::at(kCallSite, "no value");
+  EXPECT_DEATH(static_cast<void>(*failed), "check failed");
+  const Result<uint32_t> value = 7u;
+  EXPECT_DEATH(static_cast<void>(value.error()), "check failed");
+
+  Context ctx;
+  const TokenStream trees;
+  syntax::Cursor at_end(ctx, trees);
+  EXPECT_DEATH(static_cast<void>(at_end.peek()), "check failed");
+  EXPECT_DEATH(at_end.bump(), "check failed");
+  syntax::Lookahead look(at_end);
+  for (int i = 0; i < 8; ++i) look.test(false, "a name");
+  EXPECT_DEATH(look.test(false, "one name too many"), "check failed");
+}
+
+#ifdef QUARN_ANNOTATE_VEC
+// Under AddressSanitizer, the capacity past the size is poisoned: a read there is an overflow
+// the sanitizer reports, though the storage is allocated.
+TEST(VecDeathTest, AReadPastTheSizeWithinTheCapacityIsReported) {
+  Vec<uint32_t> vec{1, 2, 3};
+  vec.reserve(8);
+  const uint32_t* data = vec.data();
+  EXPECT_EQ(data[2], 3u);
+  EXPECT_DEATH(static_cast<void>(*static_cast<const volatile uint32_t*>(data + 3)),
+               "container-overflow");
+  vec.truncate(1);
+  EXPECT_DEATH(static_cast<void>(*static_cast<const volatile uint32_t*>(data + 1)),
+               "container-overflow");
+  vec.push_back(5);
+  EXPECT_EQ(data[1], 5u);
+}
+#endif
 
 TEST(OptionalTest, HoldsReplacesAndDropsItsValue) {
   Optional<std::string> none;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "support/text_io.h"
-#include "syntax/messages.h"
+#include "token/fill.h"
 #include "token/str.h"
 #include "token/str_view.h"
 
@@ -55,8 +55,8 @@ TEST(StringTest, BuildsAsStdStringDoes) {
   EXPECT_EQ(decimal(0), "0");
   EXPECT_EQ(decimal(18446744073709551615u), "18446744073709551615");
   EXPECT_EQ("_" + decimal(12), "_12");
-  EXPECT_EQ(msg::fill(StringView("a {x} b"), "{x}", "y"), "a y b");
-  EXPECT_EQ(msg::fill(StringView("no hole"), "{x}", "y"), "no hole");
+  EXPECT_EQ(fill("a {x} b", {{"{x}", "y"}}), "a y b");
+  EXPECT_EQ(fill("no hole", {}), "no hole");
 
   const std::string from_std = "from a test's own string";
   const String copied = from_std;
@@ -89,14 +89,13 @@ TEST(StringTest, WhatIsMadeOfALostStringIsLost) {
   EXPECT_TRUE(appended.lost());
   EXPECT_TRUE(("a" + lost).lost());
   EXPECT_TRUE((lost + "a").lost());
-  EXPECT_TRUE(msg::fill(lost, "{x}", "y").lost());
-  EXPECT_TRUE(msg::fill(StringView("{x}"), "{x}", lost).lost());
+  EXPECT_TRUE(fill("{x}", {{"{x}", lost}}).lost());
   String replaced = lost;
   replaced.replace(0, 1, "H");
   EXPECT_TRUE(replaced.lost());
 
   EXPECT_FALSE(("a" + String("b")).lost());
-  EXPECT_FALSE(msg::fill(StringView("{x}"), "{x}", "y").lost());
+  EXPECT_FALSE(fill("{x}", {{"{x}", "y"}}).lost());
   String assigned = lost;
   assigned = String("whole");
   EXPECT_FALSE(assigned.lost());
