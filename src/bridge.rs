@@ -19,6 +19,13 @@ macro_rules! ok_or_return {
     };
 }
 
+/// A message of the shell's own internal errors, after the prefix the core gives its own.
+macro_rules! internal_error {
+    ($text:literal) => {
+        concat!("quarn-macros internal error: ", $text)
+    };
+}
+
 /// The macros of the core, numbered as `QuarnMacro` in `wire.h`.
 #[derive(Clone, Copy)]
 #[repr(u32)]
@@ -158,7 +165,7 @@ struct Host {
 }
 
 /// More trees than span ids can name: far beyond any source the compiler reads.
-const TOO_MANY: &str = "quarn-macros internal error: too many tokens";
+const TOO_MANY: &str = internal_error!("too many tokens");
 
 #[inline(always)]
 fn span_id(handle: u32) -> u32 {
@@ -373,7 +380,7 @@ fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
     // reaches `host` only through `fetch_group` during the call.
     let result = unsafe { quarn_expand(&input) };
     if result.is_null() {
-        panic!("quarn-macros internal error: the expansion failed");
+        panic!(internal_error!("the expansion failed"));
     }
     let mut output = Output {
         records: std::ptr::null(),
@@ -507,18 +514,18 @@ impl Host {
     }
 }
 
-const UNBALANCED: &str = "quarn-macros internal error: unbalanced groups in the output";
-const HANDLE: &str = "quarn-macros internal error: unknown handle in the output";
-const SPAN: &str = "quarn-macros internal error: unknown span in the output";
+const UNBALANCED: &str = internal_error!("unbalanced groups in the output");
+const HANDLE: &str = internal_error!("unknown handle in the output");
+const SPAN: &str = internal_error!("unknown span in the output");
 
 fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
     let Some(bytes) = text.get(start..start + record.text_len as usize) else {
-        return Err("quarn-macros internal error: text outside the output");
+        return Err(internal_error!("text outside the output"));
     };
     match std::str::from_utf8(bytes) {
         Ok(text) => Ok(text),
-        Err(_) => Err("quarn-macros internal error: text is not UTF-8"),
+        Err(_) => Err(internal_error!("text is not UTF-8")),
     }
 }
 
@@ -528,7 +535,7 @@ fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
         3 => Delimiter::None,
-        _ => return Err("quarn-macros internal error: unknown delimiter"),
+        _ => return Err(internal_error!("unknown delimiter")),
     })
 }
 
@@ -562,7 +569,7 @@ fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
             | b'|'
             | b'~'
     ) {
-        return Err("quarn-macros internal error: invalid punct");
+        return Err(internal_error!("invalid punct"));
     }
     let c = char::from(record.punct);
     let mut punct = Punct::new(c, spacing);
@@ -576,13 +583,13 @@ fn literal(kind: u8, text: &str, span: Span) -> Result<TokenTree, &'static str> 
         OUT_STRING => Literal::string(text),
         OUT_USIZE => match text.parse::<usize>() {
             Ok(value) => Literal::usize_suffixed(value),
-            Err(_) => return Err("quarn-macros internal error: bad usize literal"),
+            Err(_) => return Err(internal_error!("bad usize literal")),
         },
         OUT_LITERAL_SOURCE => match Literal::from_str(text) {
             Ok(literal) => literal,
-            Err(_) => return Err("quarn-macros internal error: bad literal"),
+            Err(_) => return Err(internal_error!("bad literal")),
         },
-        _ => return Err("quarn-macros internal error: unknown output record"),
+        _ => return Err(internal_error!("unknown output record")),
     };
     literal.set_span(span);
     Ok(TokenTree::Literal(literal))

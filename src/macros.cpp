@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "entry/driver.h"
+#include "entry/messages.h"
 #include "select/clean_pattern.h"
 #include "select/output_enum.h"
 #include "token/error.h"
+#include "token/internal_messages.h"
 #include "token/memory.h"
 #include "token/str.h"
 #include "token/vec.h"
@@ -22,9 +24,6 @@ struct QuarnResult {
 
 namespace quarn {
 namespace {
-
-constexpr StringView kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
-constexpr StringView kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
 
 // The failure attributes answer every use with their message at the attribute; the
 // arguments and the item are never read.
@@ -55,7 +54,7 @@ void run(const QuarnInput& input, Context& ctx, QuarnResult& result) {
     return ctx.fail(fault);
   }
   if (!ctx.check(args) || !ctx.check(item)) return;
-  if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) return ctx.fail("unknown macro");
+  if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) return ctx.fail(internal_msg::kUnknownMacro);
   Expansion expansion = expand(ctx, static_cast<Macro>(input.macro_id), args, std::move(item));
   if (!ctx.check(expansion.panic) || ctx.failed()) return;
   if (expansion.panicked()) {
@@ -74,7 +73,7 @@ void set_failure(const Context& ctx, QuarnResult& result) {
   result.text = String();
   result.panicked = true;
   if (ctx.ran_out_of_memory()) return;
-  result.text = "quarn-macros internal error: " + ctx.failure();
+  result.text = internal_msg::kPrefix + ctx.failure();
   if (result.text.lost()) result.text = String();
 }
 
@@ -83,23 +82,25 @@ void set_failure(const Context& ctx, QuarnResult& result) {
 Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream input) {
   switch (which) {
     case Macro::Main:
-      return Expansion{entry::main(ctx, args, std::move(input), true), {}};
+      return Expansion{entry::main(ctx, args, std::move(input), entry::Flavors::Both), {}};
     case Macro::MainRt:
-      return Expansion{entry::main(ctx, args, std::move(input), false), {}};
+      return Expansion{entry::main(ctx, args, std::move(input), entry::Flavors::CurrentThreadOnly),
+                       {}};
     case Macro::Test:
-      return Expansion{entry::test(ctx, args, std::move(input), true), {}};
+      return Expansion{entry::test(ctx, args, std::move(input), entry::Flavors::Both), {}};
     case Macro::TestRt:
-      return Expansion{entry::test(ctx, args, std::move(input), false), {}};
+      return Expansion{entry::test(ctx, args, std::move(input), entry::Flavors::CurrentThreadOnly),
+                       {}};
     case Macro::MainFail:
-      return fail_attribute(ctx, kMainFail);
+      return fail_attribute(ctx, msg::kMainFail);
     case Macro::TestFail:
-      return fail_attribute(ctx, kTestFail);
+      return fail_attribute(ctx, msg::kTestFail);
     case Macro::SelectDeclareOutputEnum:
       return select::declare_output_enum(ctx, input);
     case Macro::SelectCleanPattern:
       return select::clean_pattern_macro(ctx, input);
     default:
-      ctx.fail("this macro is not served");
+      ctx.fail(internal_msg::kMacroNotServed);
       return Expansion{};
   }
 }

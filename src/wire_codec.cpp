@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "token/internal_messages.h"
 #include "token/str.h"
 
 namespace quarn {
@@ -12,35 +13,34 @@ namespace {
 // an empty text.
 StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
-    return "a token's text lies outside its level";
+    return internal_msg::kTextOutsideLevel;
   }
   tree.span = wire.span;
   tree.handle = wire.handle;
   switch (wire.kind) {
     case QUARN_IDENT:
       tree.kind = TokenKind::Ident;
-      tree.flag = wire.flag != 0 ? 1 : 0;
+      tree.set_raw(wire.flag != 0);
       break;
     case QUARN_PUNCT:
       tree.kind = TokenKind::Punct;
-      tree.flag = static_cast<uint8_t>(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
+      tree.set_spacing(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
       tree.punct = static_cast<char>(wire.punct);
       tree.text = Context::punct_text(tree.punct);
-      if (tree.text.empty()) return "not a punctuation character";
+      if (tree.text.empty()) return internal_msg::kNotPunctuation;
       return {};
     case QUARN_LITERAL:
-      tree.kind = TokenKind::Literal;
-      tree.flag = static_cast<uint8_t>(LiteralForm::Host);
+      tree.kind = TokenKind::Literal;  // a default tree's form is Host, the input's
       break;
     case QUARN_GROUP:
-      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return "unknown delimiter";
+      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return internal_msg::kUnknownDelimiter;
       tree.kind = TokenKind::Group;
-      tree.flag = wire.flag;
+      tree.set_delimiter(static_cast<Delimiter>(wire.flag));
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
     default:
-      return "unknown token kind";
+      return internal_msg::kUnknownTokenKind;
   }
   tree.text =
       StringView(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
@@ -54,7 +54,8 @@ uint32_t push_text(String& pool, StringView text) {
 }
 
 // An input leaf goes back by its handle, so the host neither reads its text nor makes it
-// anew; the handle stays only on trees whose kind, text and flag are the input's.
+// anew; the handle stays only on trees whose kind, text, rawness, spacing or form are the
+// input's.
 void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records, String& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
@@ -67,10 +68,10 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
   switch (tree.kind) {
     case TokenKind::Ident:
       record.kind = QUARN_OUT_IDENT;
-      record.flag = tree.flag;
+      record.flag = tree.raw();
       break;
     case TokenKind::Punct:
-      if (tree.text.empty()) return ctx.fail("not a punctuation character");
+      if (tree.text.empty()) return ctx.fail(internal_msg::kNotPunctuation);
       record.kind = QUARN_OUT_PUNCT;
       record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
       record.punct = static_cast<uint8_t>(tree.text[0]);
@@ -79,7 +80,7 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
     case TokenKind::Literal:
       switch (tree.literal_form()) {
         case LiteralForm::Host:
-          return ctx.fail("an input literal without its handle");
+          return ctx.fail(internal_msg::kLiteralWithoutHandle);
         case LiteralForm::String:
           record.kind = QUARN_OUT_STRING;
           break;
@@ -92,7 +93,7 @@ void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records
       }
       break;
     case TokenKind::Group:
-      return ctx.fail("a group is no leaf");
+      return ctx.fail(internal_msg::kGroupIsNoLeaf);
   }
   record.text_start = push_text(pool, tree.text);
   record.text_len = static_cast<uint32_t>(tree.text.size());
@@ -126,7 +127,7 @@ StringView HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStre
     case LevelDetail::Full:
       break;
   }
-  if (fetch_(host_, handle, flags, &level) != 0) return "the host failed to read a group";
+  if (fetch_(host_, handle, flags, &level) != 0) return internal_msg::kHostFailedToRead;
   return decode_level(level, out);
 }
 
@@ -147,7 +148,7 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
     const TokenTree* const first = level.trees->data() + level.next;
     const TokenTree* const last = level.trees->data() + level.trees->size();
     const TokenTree* tree = first;
-    for (; tree != last && (!tree->is_group() || tree->stream == kNoHandle); ++tree) {
+    for (; tree != last && (!tree->is_group() || tree->contents_index == kNoHandle); ++tree) {
       if (tree->is_group()) {
         records.push_back(
             QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree->span, 0, 0, tree->handle});
@@ -164,8 +165,8 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
     level.next += static_cast<size_t>(tree - first) + 1;
     const TokenStream& inside = ctx.contents(*tree);
     const auto count = static_cast<uint32_t>(inside.size());
-    records.push_back(
-        QuarnWireOut{QUARN_OUT_GROUP_OPEN, tree->flag, 0, 0, tree->span, 0, count, 0});
+    records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, static_cast<uint8_t>(tree->delimiter()), 0,
+                                   0, tree->span, 0, count, 0});
     stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
   }
   ctx.check(stack);

@@ -64,13 +64,14 @@ void EncodedInput::encode(const TokenStream& trees, std::vector<const TokenTree*
     token.span = tree.span;
     token.handle = kNoHandle;
     token.text_start = static_cast<uint32_t>(level.text.size());
-    token.flag = tree.flag;
     switch (tree.kind) {
       case TokenKind::Ident:
         token.kind = QUARN_IDENT;
+        token.flag = tree.raw() ? 1 : 0;
         break;
       case TokenKind::Punct:
         token.kind = QUARN_PUNCT;
+        token.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
         token.punct = static_cast<uint8_t>(tree.text[0]);
         break;
       case TokenKind::Literal:
@@ -80,6 +81,7 @@ void EncodedInput::encode(const TokenStream& trees, std::vector<const TokenTree*
         break;
       case TokenKind::Group:
         token.kind = QUARN_GROUP;
+        token.flag = static_cast<uint8_t>(tree.delimiter());
         token.handle = static_cast<uint32_t>(groups.size());
         token.open_span = tree.open;
         token.close_span = tree.close;

@@ -4,17 +4,18 @@
 #include "entry/lowercase.h"
 #include "entry/messages.h"
 #include "syntax/messages.h"
+#include "token/fill.h"
 #include "token/str.h"
 
 namespace quarn::entry {
 namespace {
 
 Error set_twice(Span span, StringView name) {
-  return Error::at(span, msg::fill(msg::kSetMultipleTimes, "{name}", name));
+  return Error::at(span, fill(msg::kSetMultipleTimes, {{"{name}", name}}));
 }
 
 String with_macro_name(StringView message, StringView macro_name) {
-  return msg::fill(message, "{macro_name}", macro_name);
+  return fill(message, {{"{macro_name}", macro_name}});
 }
 
 TokenStream tokens_of(const syntax::Meta& meta) {
@@ -61,7 +62,7 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
   }
   if (key == "crate") return config.set_crate_name(ctx, lit, span);
   if (key == "unhandled_panic") return config.set_unhandled_panic(lit, span);
-  return Error::over(tokens_of(meta), msg::fill(msg::kUnknownAttributeWithValue, "{name}", key));
+  return Error::over(tokens_of(meta), fill(msg::kUnknownAttributeWithValue, {{"{name}", key}}));
 }
 
 // A bare `key` is never an option; the message says what was probably meant.
@@ -78,8 +79,8 @@ Error refuse_bare_path(const Configuration& config, const syntax::Path& path) {
     return Error::over(trees, with_macro_name(msg::kSetCurrentThreadFlavor, config.macro_name()));
   }
   if (is_option_key(key))
-    return Error::over(trees, msg::fill(msg::kRequiresArgument, "{name}", key));
-  return Error::over(trees, msg::fill(msg::kUnknownAttribute, "{name}", key));
+    return Error::over(trees, fill(msg::kRequiresArgument, {{"{name}", key}}));
+  return Error::over(trees, fill(msg::kUnknownAttribute, {{"{name}", key}}));
 }
 
 Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta& meta) {
@@ -151,7 +152,7 @@ Result<FinalConfig> Configuration::build() const {
     return Error::at(worker_threads_span_,
                      with_macro_name(msg::kWorkerThreadsNeedMultiThread, macro_name()));
   }
-  if (!current_thread && !multi_thread_available_) {
+  if (!current_thread && flavors_ == Flavors::CurrentThreadOnly) {
     // The rule holds whether or not `worker_threads` was given.
     return Error::at(kCallSite, String::of_static(flavor_set_ ? msg::kMultiThreadUnavailable
                                                               : msg::kDefaultFlavorUnavailable));
@@ -168,11 +169,11 @@ Result<FinalConfig> Configuration::build() const {
 }
 
 Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
-                                 bool test_mode, bool multi_thread_available) {
+                                 EntryKind entry, Flavors flavors) {
   if (!item.signature.is_async()) {
     return Error::at(item.signature.fn_kw.span, String::of_static(msg::kMissingAsync));
   }
-  Configuration config(test_mode, multi_thread_available);
+  Configuration config(entry, flavors);
   for (const syntax::Meta& meta : args) {
     if (Result<void> applied = apply_item(ctx, config, meta); !applied) {
       return applied.take_error();

@@ -18,6 +18,18 @@
 
 namespace quarn::entry {
 
+// The attribute a function carries.
+enum class EntryKind : uint8_t {
+  Main,  // `#[quarn::main]`, `main_rt`
+  Test,  // `#[quarn::test]`, `test_rt`
+};
+
+// The runtime flavors this build of the runtime offers.
+enum class Flavors : uint8_t {
+  Both,               // `main`, `test`
+  CurrentThreadOnly,  // `main_rt`, `test_rt`
+};
+
 // The validated options; an option that does not apply to the flavor is never present.
 struct FinalConfig {
   RuntimeFlavor flavor = RuntimeFlavor::CurrentThread;
@@ -31,13 +43,15 @@ struct FinalConfig {
 // setter changes nothing when it fails.
 class Configuration {
  public:
-  Configuration(bool test_mode, bool multi_thread_available)
-      : multi_thread_available_(multi_thread_available), test_mode_(test_mode) {
-    set_.flavor = test_mode ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread;
+  Configuration(EntryKind entry, Flavors flavors) : entry_(entry), flavors_(flavors) {
+    set_.flavor =
+        entry == EntryKind::Test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread;
   }
 
   // "quarn::test" or "quarn::main": the attribute as users know it, never `main_rt`.
-  StringView macro_name() const { return test_mode_ ? "quarn::test" : "quarn::main"; }
+  StringView macro_name() const {
+    return entry_ == EntryKind::Test ? "quarn::test" : "quarn::main";
+  }
 
   // Each takes the option's literal and its span, where every error of the setter stands.
   Result<void> set_flavor(const syntax::Lit& lit, Span span);
@@ -51,8 +65,8 @@ class Configuration {
   Result<FinalConfig> build() const;
 
  private:
-  bool multi_thread_available_;
-  bool test_mode_;
+  EntryKind entry_;
+  Flavors flavors_;
   bool flavor_set_ = false;
   // The options as set so far, the default flavor until one is set; build() checks them.
   FinalConfig set_;
@@ -65,6 +79,6 @@ class Configuration {
 // Checks that `item` is `async`, then feeds `args` to a Configuration in order; the first
 // error ends it. Of `item` only the `async` keyword and the `fn` keyword's span are read.
 Result<FinalConfig> build_config(Context& ctx, const ItemFn& item, Vec<syntax::Meta>&& args,
-                                 bool test_mode, bool multi_thread_available);
+                                 EntryKind entry, Flavors flavors);
 
 }  // namespace quarn::entry

@@ -53,37 +53,34 @@ bool is_prelude_test(const syntax::Path& path) {
 }
 
 Result<FinalConfig> read_config(Context& ctx, const TokenStream& args, const ItemFn& item,
-                                bool test_mode, bool multi_thread_available) {
+                                EntryKind entry, Flavors flavors) {
   Result<Vec<syntax::Meta>> list = syntax::parse_meta_list(ctx, args);
   if (!list) return list.take_error();
-  return build_config(ctx, item, std::move(*list), test_mode, multi_thread_available);
+  return build_config(ctx, item, std::move(*list), entry, flavors);
 }
 
-TokenStream drive(Context& ctx, const TokenStream& args, TokenStream item, bool test_mode,
-                  bool multi_thread_available, DriverCheck check) {
+TokenStream drive(Context& ctx, const TokenStream& args, TokenStream item, EntryKind entry,
+                  Flavors flavors, DriverCheck check) {
   Result<ItemFn> item_fn = ItemFn::parse(ctx, item);
   if (!item_fn) return token_stream_with_error(ctx, std::move(item), item_fn.error());
   Result<void> checked = check(*item_fn);
   if (checked) {
-    Result<FinalConfig> config =
-        read_config(ctx, args, *item_fn, test_mode, multi_thread_available);
-    if (config) return parse_knobs(ctx, std::move(*item_fn), test_mode, *config);
+    Result<FinalConfig> config = read_config(ctx, args, *item_fn, entry, flavors);
+    if (config) return parse_knobs(ctx, std::move(*item_fn), entry, *config);
     checked = config.take_error();
   }
-  TokenStream rewritten = parse_knobs(ctx, std::move(*item_fn), test_mode, fallback_config());
+  TokenStream rewritten = parse_knobs(ctx, std::move(*item_fn), entry, fallback_config());
   return token_stream_with_error(ctx, std::move(rewritten), checked.error());
 }
 
 }  // namespace
 
-TokenStream main(Context& ctx, const TokenStream& args, TokenStream item,
-                 bool multi_thread_available) {
-  return drive(ctx, args, std::move(item), false, multi_thread_available, check_main);
+TokenStream main(Context& ctx, const TokenStream& args, TokenStream item, Flavors flavors) {
+  return drive(ctx, args, std::move(item), EntryKind::Main, flavors, check_main);
 }
 
-TokenStream test(Context& ctx, const TokenStream& args, TokenStream item,
-                 bool multi_thread_available) {
-  return drive(ctx, args, std::move(item), true, multi_thread_available, check_test);
+TokenStream test(Context& ctx, const TokenStream& args, TokenStream item, Flavors flavors) {
+  return drive(ctx, args, std::move(item), EntryKind::Test, flavors, check_test);
 }
 
 bool is_test_attribute(const syntax::Attribute& attribute) {

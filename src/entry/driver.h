@@ -16,12 +16,10 @@ inline FinalConfig fallback_config() {
 }
 
 // `main` and `main_rt`: a function named `main` must take no parameters.
-TokenStream main(Context& ctx, const TokenStream& args, TokenStream item,
-                 bool multi_thread_available);
+TokenStream main(Context& ctx, const TokenStream& args, TokenStream item, Flavors flavors);
 
 // `test` and `test_rt`: the function must not carry a test attribute of its own.
-TokenStream test(Context& ctx, const TokenStream& args, TokenStream item,
-                 bool multi_thread_available);
+TokenStream test(Context& ctx, const TokenStream& args, TokenStream item, Flavors flavors);
 
 // `test`, or `core::prelude::*::test` / `std::prelude::*::test` with or without a leading
 // `::`, written as a bare path.

@@ -84,8 +84,8 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
 }  // namespace
 
 void Body::print(Context& ctx, TokenStream& out) const {
-  if (verbatim != nullptr) {
-    out.push_back(*verbatim);
+  if (by_handle) {
+    out.push_back(*group);
     return;
   }
   TokenStream content;
@@ -93,7 +93,7 @@ void Body::print(Context& ctx, TokenStream& out) const {
     append(content, statement);
   }
   if (statements->lost()) content.mark_lost();
-  out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
+  out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), group->span));
 }
 
 Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
@@ -107,7 +107,6 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
 
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
-  const BraceSpans brace{body->open, body->close, body->span};
   syntax::take_unwrapped(in);
   // When the body goes back whole, its statements serve only for the last one's spans, so
   // the outline of the cut is read first; the whole top level (its names never: its trees
@@ -131,13 +130,8 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   }
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
-  return ItemFn{std::move(*outer),
-                std::move(*visibility),
-                std::move(*signature),
-                brace,
-                std::move(*inner),
-                std::move(statements),
-                *body,
+  return ItemFn{std::move(*outer), std::move(*visibility), std::move(*signature),
+                std::move(*inner), std::move(statements),  *body,
                 verbatim};
 }
 
@@ -161,7 +155,7 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
   signature.print(out);
   TokenStream content = body_statements;
   append(content, final_block);
-  out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), brace.whole));
+  out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), body_group.span));
   return out;
 }
 

@@ -11,19 +11,13 @@
 
 namespace quarn::entry {
 
-// The spans of the body's braces as written.
-struct BraceSpans {
-  Span open = kCallSite;
-  Span close = kCallSite;
-  Span whole = kCallSite;
-};
-
 // A printable view of the body; lives no longer than the ItemFn it came from.
 struct Body {
-  BraceSpans brace;
+  const TokenTree* group;  // the body group as the host gave it
   const Vec<TokenStream>* statements;
-  // The host's own body group when the statements are exactly its trees, else null.
-  const TokenTree* verbatim = nullptr;
+  // Whether `group` goes back as it came: the statements are exactly its trees, and it is
+  // the host's own group.
+  bool by_handle = false;
 
   // One brace group at the whole-body span holding every statement, in order. When the
   // statements are the host's group unchanged, that group goes back by handle: the same
@@ -35,15 +29,15 @@ class ItemFn {
  public:
   Vec<syntax::Attribute> outer_attributes;
   syntax::Visibility visibility = syntax::Visibility::inherited();
-  syntax::Signature signature;  // callers may change it before printing (clear_async)
-  BraceSpans brace;
+  syntax::Signature signature;              // callers may change it before printing (clear_async)
   Vec<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
   // The rest of the body cut after each top-level `;`: none is empty, and every one but the
   // last ends with `;`. When the body goes back by handle, a statement of a host body may
   // hold only the trees its first and last spans come from (the level's outline).
   Vec<TokenStream> statements;
-  // The body group as the host gave it, and whether the statements are exactly its trees
-  // (no inner attribute lifted out, no invisible group opened for its `;`).
+  // The body group as the host gave it (its spans are the braces'), and whether the
+  // statements are exactly its trees (no inner attribute lifted out, no invisible group
+  // opened for its `;`).
   TokenTree body_group;
   bool body_verbatim = false;
 
@@ -54,8 +48,7 @@ class ItemFn {
   // The outer attributes, then the inner ones (still inner), in source order.
   Vec<const syntax::Attribute*> attrs() const;
   Body body() const {
-    const bool by_handle = body_verbatim && body_group.handle != kNoHandle;
-    return Body{brace, &statements, by_handle ? &body_group : nullptr};
+    return Body{&body_group, &statements, body_verbatim && body_group.handle != kNoHandle};
   }
 
   // Outer attributes, the inner ones lifted out as outer ones, `added_attributes`, the

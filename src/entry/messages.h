@@ -66,6 +66,10 @@ inline constexpr StringView kUnhandledPanicNeedsCurrentThread =
     "The `unhandled_panic` option requires the `current_thread` runtime flavor. Use "
     "`#[{macro_name}(flavor = \"current_thread\")]`";
 
+// The failure attributes, in builds of the runtime without a runtime.
+inline constexpr StringView kMainFail = "The #[quarn::main] macro requires rt or rt-multi-thread.";
+inline constexpr StringView kTestFail = "The #[quarn::test] macro requires rt or rt-multi-thread.";
+
 // Drivers.
 inline constexpr StringView kMainWithArguments = "the main function cannot accept arguments";
 inline constexpr StringView kSecondTestAttribute =

@@ -6,6 +6,7 @@
 #include "entry/messages.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
+#include "token/fill.h"
 #include "token/lexer.h"
 #include "token/str.h"
 
@@ -13,11 +14,11 @@ namespace quarn::entry {
 namespace {
 
 String fill_value(StringView message, StringView value) {
-  return msg::fill(message, "{value}", value);
+  return fill(message, {{"{value}", value}});
 }
 
 Error value_error(Span span, StringView message, StringView field) {
-  return Error::at(span, msg::fill(message, "{field}", field));
+  return Error::at(span, fill(message, {{"{field}", field}}));
 }
 
 // Plain decimal digits as u64, with the reasons of Rust's `u64::from_str`; null on success.
@@ -103,8 +104,8 @@ Result<uint64_t> parse_int(const syntax::Lit& lit, Span span, StringView field) 
   } else if (!is_negative_int(lit)) {
     return value_error(span, msg::kIntValue, field);
   }
-  return Error::at(
-      span, msg::fill(msg::fill(msg::kIntValueWithReason, "{field}", field), "{error}", *reason));
+  return Error::at(span,
+                   fill(msg::kIntValueWithReason, {{"{field}", field}, {"{error}", *reason}}));
 }
 
 Result<String> parse_string(const syntax::Lit& lit, Span span, StringView field) {
@@ -123,8 +124,8 @@ Result<String> parse_string(const syntax::Lit& lit, Span span, StringView field)
 Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span, StringView field) {
   if (lit.kind() != syntax::LitKind::Str) return value_error(span, msg::kPathValue, field);
   // Made before anything is tried: whatever fails below, this is the one message.
-  Error refused = Error::at(span, msg::fill(msg::fill(msg::kPathValueWithText, "{field}", field),
-                                            "{value}", lit.value()));
+  Error refused = Error::at(
+      span, fill(msg::kPathValueWithText, {{"{field}", field}, {"{value}", lit.value()}}));
   if (!ctx.check(refused)) return Error::out_of_memory();
   if (!lit.suffix().empty()) return refused;
   return read_whole_path(ctx, ctx.intern(lit.value()), span, std::move(refused));

@@ -101,13 +101,13 @@ TokenStream final_block_of(Context& ctx, const TokenStream& builder, Span end) {
 
 // `let body = async {body};`, and in a test the future pinned behind a `dyn Future` of the
 // function's return type, so the test's output type is checked where it is written.
-TokenStream body_statements_of(Context& ctx, const ItemFn& item, bool test_mode,
+TokenStream body_statements_of(Context& ctx, const ItemFn& item, EntryKind entry,
                                const TokenStream& crate_path) {
   TokenStream body_block;
   item.body().print(ctx, body_block);
   Quote q(ctx, kCallSite);
   q.text(kLetBodyAsync).stream(body_block).text(kSemicolon);
-  if (!test_mode) return q.finish();
+  if (entry != EntryKind::Test) return q.finish();
   q.stream(crate_path).text(kPin).open(Delimiter::Parenthesis).text(kBody).close().text(kSemicolon);
   q.text(kLetBodyPinned).text(kFutureOutput);
   if (const TokenStream* output = item.signature.return_type_tokens()) {
@@ -121,14 +121,15 @@ TokenStream body_statements_of(Context& ctx, const ItemFn& item, bool test_mode,
 
 }  // namespace
 
-TokenStream parse_knobs(Context& ctx, ItemFn item, bool test_mode, const FinalConfig& config) {
+TokenStream parse_knobs(Context& ctx, ItemFn item, EntryKind entry, const FinalConfig& config) {
   item.signature.clear_async();
   const LastStatement last = last_statement_of(item);
   const TokenStream crate_path = crate_path_of(config, last.start);
   const TokenStream builder = builder_of(ctx, config, crate_path, last.start);
-  const TokenStream added_attributes = test_mode ? test_attribute(ctx) : TokenStream{};
+  const TokenStream added_attributes =
+      entry == EntryKind::Test ? test_attribute(ctx) : TokenStream{};
   const TokenStream final_block = final_block_of(ctx, builder, last.end);
-  const TokenStream body_statements = body_statements_of(ctx, item, test_mode, crate_path);
+  const TokenStream body_statements = body_statements_of(ctx, item, entry, crate_path);
   return std::move(item).into_tokens(ctx, added_attributes, body_statements, final_block);
 }
 

@@ -12,6 +12,6 @@ namespace quarn::entry {
 // runtime points at the last statement's first tree, the final block at its last tree, so
 // diagnostics about them land in the user's body; both are the call site for an empty body.
 // Cannot fail: the options were checked before.
-TokenStream parse_knobs(Context& ctx, ItemFn item, bool test_mode, const FinalConfig& config);
+TokenStream parse_knobs(Context& ctx, ItemFn item, EntryKind entry, const FinalConfig& config);
 
 }  // namespace quarn::entry

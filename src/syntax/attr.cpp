@@ -49,7 +49,7 @@ void Attribute::print(TokenStream& out) const {
 void Attribute::print_outer(TokenStream& out) const {
   // The `#` of `#!` is joint to the `!` it loses; no longer the input's, it is made anew.
   TokenTree alone = pound;
-  alone.flag = static_cast<uint8_t>(Spacing::Alone);
+  alone.set_spacing(Spacing::Alone);
   alone.handle = kNoHandle;
   out.push_back(alone);
   out.push_back(bracket);

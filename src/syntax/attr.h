@@ -16,7 +16,6 @@ struct Attribute {
   TokenTree bracket;         // the group as read
   Meta meta;                 // read from the bracket's contents
 
-  bool is_inner() const { return bang.has_value(); }
   // `#`, the `!` of an inner attribute, the group: as read, with their spans.
   void print(TokenStream& out) const;
   // As an outer attribute: the `!` left out, the `#` alone.

@@ -33,15 +33,8 @@ Result<void> skip_use_arg(Cursor& in) {
 // `use<'a, T, Self>`: the generics an opaque type captures.
 Result<void> skip_use_bound(Cursor& in) {
   in.bump();
-  if (in.at_end() || !in.peek().is_punct('<')) return in.error(msg::kExpectedOpenAngle);
-  in.bump();
-  while (in.at_end() || !in.peek().is_punct('>')) {
-    if (Result<void> arg = skip_use_arg(in); !arg) return arg;
-    if (!in.at_end() && in.peek().is_punct('>')) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
+  if (!peek_open_angle(in)) return in.error(msg::kExpectedOpenAngle);
+  return skip_angle_list(in, skip_use_arg);
 }
 
 // `(?Sized)`, `(for<'a> Fn(&'a u8))`: one trait bound in parentheses.
@@ -77,8 +70,8 @@ Result<void> skip_bound(Cursor& in) {
   return skip_started_bound(in);
 }
 
-Result<void> skip_bounds(Cursor& in, bool allow_empty) {
-  if (allow_empty && !peek_bound(in)) return Result<void>::ok();
+Result<void> skip_bounds(Cursor& in, BoundCount count) {
+  if (count == BoundCount::MaybeNone && !peek_bound(in)) return Result<void>::ok();
   for (;;) {
     if (Result<void> bound = skip_bound(in); !bound) return bound;
     if (!eat_punct(in, "+") || !peek_bound(in)) return Result<void>::ok();

@@ -1,6 +1,8 @@
 // Bounds: what `impl`, `dyn`, generic parameters and where-clauses demand of a type.
 #pragma once
 
+#include <cstdint>
+
 #include "syntax/cursor.h"
 #include "token/error.h"
 
@@ -10,9 +12,14 @@ namespace quarn::syntax {
 // starts, the error names every start it tried.
 Result<void> skip_bound(Cursor& in);
 
-// Bounds joined by `+`, a trailing `+` allowed. At least one unless `allow_empty` (`T:` alone
-// in a where-clause).
-Result<void> skip_bounds(Cursor& in, bool allow_empty);
+// How many bounds a list of them may hold.
+enum class BoundCount : uint8_t {
+  AtLeastOne,  // `impl A + B`, `Item: Clone`
+  MaybeNone,   // `T:` alone in a where-clause or a generic parameter, `dyn A +` after a `+`
+};
+
+// Bounds joined by `+`, a trailing `+` allowed.
+Result<void> skip_bounds(Cursor& in, BoundCount count);
 
 // `'a + 'b`, a trailing `+` allowed; possibly none.
 void eat_lifetime_bounds(Cursor& in);

@@ -2,6 +2,7 @@
 #include "syntax/cursor.h"
 
 #include "syntax/messages.h"
+#include "token/fill.h"
 #include "token/str.h"
 
 namespace quarn::syntax {
@@ -24,24 +25,23 @@ Error Cursor::error(StringView text) const { return error(String::of_static(text
 
 // A lost text fails the Context at once: the error may yet be dropped for another reading.
 Error Cursor::error(String text) const {
-  Error made = at_end() ? Error::at(end_span_, msg::fill(msg::kUnexpectedEnd, "{message}", text))
+  Error made = at_end() ? Error::at(end_span_, fill(msg::kUnexpectedEnd, {{"{message}", text}}))
                         : Error::at(peek().span, std::move(text));
   ctx_->check(made);
   return made;
 }
 
 Error Lookahead::error() const {
-  if (count_ == 1) return in_.error(msg::fill(msg::kExpectedOne, "{name}", tried_[0]));
+  if (count_ == 1) return in_.error(fill(msg::kExpectedOne, {{"{name}", tried_[0]}}));
   if (count_ == 2) {
-    const String first = msg::fill(msg::kExpectedEither, "{first}", tried_[0]);
-    return in_.error(msg::fill(first, "{second}", tried_[1]));
+    return in_.error(fill(msg::kExpectedEither, {{"{first}", tried_[0]}, {"{second}", tried_[1]}}));
   }
   String names;
   for (size_t i = 0; i < count_; ++i) {
     if (i > 0) names += ", ";
     names += tried_[i];
   }
-  return in_.error(msg::fill(msg::kExpectedOneOf, "{names}", names));
+  return in_.error(fill(msg::kExpectedOneOf, {{"{names}", names}}));
 }
 
 }  // namespace quarn::syntax

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "token/check.h"
 #include "token/error.h"
 #include "token/str.h"
 #include "token/token.h"
@@ -28,15 +29,36 @@ class Cursor {
 
   QUARN_INLINE bool at_end() const { return pos_ == trees_->size(); }
   // Precondition: !at_end().
-  QUARN_INLINE const TokenTree& peek() const { return (*trees_)[pos_]; }
+  QUARN_INLINE const TokenTree& peek() const {
+    QUARN_ASSERT(!at_end());
+    return (*trees_)[pos_];
+  }
   // The tree `ahead` steps on, or null past the end.
   const TokenTree* peek_ahead(size_t ahead) const {
     return pos_ + ahead < trees_->size() ? &(*trees_)[pos_ + ahead] : nullptr;
   }
   // A whole group is one step. Precondition: !at_end().
-  QUARN_INLINE void bump() { ++pos_; }
+  QUARN_INLINE void bump() {
+    QUARN_ASSERT(!at_end());
+    ++pos_;
+  }
+  // Steps over `count` trees. Precondition: that many are left.
+  QUARN_INLINE void bump(size_t count) {
+    QUARN_ASSERT(count <= trees_->size() - pos_);
+    pos_ += count;
+  }
+  // Takes the next `count` trees into `out`. Precondition: that many are left.
+  void take(size_t count, TokenStream& out) {
+    QUARN_ASSERT(count <= trees_->size() - pos_);
+    append(out, trees_->data() + pos_, trees_->data() + pos_ + count);
+    ctx_->check(out);
+    pos_ += count;
+  }
   // Takes the next tree. Precondition: !at_end().
-  QUARN_INLINE const TokenTree& next() { return (*trees_)[pos_++]; }
+  QUARN_INLINE const TokenTree& next() {
+    QUARN_ASSERT(!at_end());
+    return (*trees_)[pos_++];
+  }
 
   // The next tree's span; at the end, the scope's end (closing delimiter or call site).
   QUARN_INLINE Span span() const { return at_end() ? end_span_ : peek().span; }
@@ -102,6 +124,7 @@ struct GroupCursor {
 
 inline GroupCursor Cursor::enter() const {
   const TokenTree& group = peek();
+  QUARN_ASSERT(group.is_group());
   Cursor after = *this;
   after.bump();
   return GroupCursor{group, Cursor(*ctx_, ctx_->contents(group), group.close, depth_), after};
@@ -113,9 +136,10 @@ class Lookahead {
  public:
   explicit Lookahead(const Cursor& in) : in_(in) {}
 
-  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists (the
-  // first eight tried; no reader tries more at one place).
+  // Returns `matched`; `shown` ("`const`", "lifetime") joins the names the error lists.
+  // Precondition: fewer than eight names tried so far; no reader tries more at one place.
   bool test(bool matched, StringView shown) {
+    QUARN_ASSERT(count_ < kCapacity);
     if (count_ < kCapacity) tried_[count_++] = shown;
     return matched;
   }

@@ -15,49 +15,20 @@ namespace quarn::syntax {
 
 namespace {
 
-// The one tree inside each invisible group wrapped around `tree`, as `$e` wraps an
-// expression; `tree` itself when it is no such group. A loop: any nesting costs no stack.
-const TokenTree* unwrap_invisible_expr(Context& ctx, const TokenTree* tree) {
-  while (tree->is_group(Delimiter::None)) {
-    const TokenStream& inside = ctx.contents(*tree);
-    if (inside.size() != 1) return tree;
-    tree = &inside.front();
-  }
-  return tree;
-}
-
 bool is_literal_expr_token(const TokenTree& tree) {
   return tree.is_literal() || tree.is_ident("true") || tree.is_ident("false");
 }
 
-bool is_negatable_literal(const TokenTree& tree) {
-  return tree.is_literal() && !tree.text.empty() && tree.text[0] >= '0' && tree.text[0] <= '9';
-}
-
-// `1` or `-1`, each maybe inside invisible groups; nothing for anything else.
+// `1` or `true`, maybe inside invisible groups; nothing for anything else.
 Expr classify_expr(Context& ctx, TokenStream tokens) {
-  const TokenStream* level = &tokens;
-  for (;;) {
-    if (level->size() == 1) {
-      const TokenTree* tree = unwrap_invisible_expr(ctx, &level->front());
-      if (is_literal_expr_token(*tree)) {
-        const TokenTree literal = *tree;  // `tree` may point into `tokens`
-        return Expr(std::move(tokens), literal, false);
-      }
-      if (!tree->is_group(Delimiter::None)) break;
-      level = &ctx.contents(*tree);
-      continue;
+  if (tokens.size() == 1) {
+    const TokenTree& tree = unwrap_invisible(ctx, tokens.front());
+    if (is_literal_expr_token(tree)) {
+      const TokenTree literal = tree;  // `tree` may point into `tokens`
+      return Expr(std::move(tokens), literal);
     }
-    if (level->size() == 2 && (*level)[0].is_punct('-')) {
-      const TokenTree* tree = unwrap_invisible_expr(ctx, &(*level)[1]);
-      if (is_negatable_literal(*tree)) {
-        const TokenTree literal = *tree;
-        return Expr(std::move(tokens), literal, true);
-      }
-    }
-    break;
   }
-  return Expr(std::move(tokens), kAbsent, false);
+  return Expr(std::move(tokens), kAbsent);
 }
 
 }  // namespace
@@ -66,27 +37,29 @@ Result<Expr> read_expr(Cursor& in, ExprContext context) {
   if (context == ExprContext::AttributeValue && peek_outer_attribute(in)) {
     return Error::at(in.peek().span, String::of_static(msg::kAttributeInAttribute));
   }
-  ExprRules rules;
-  if (context == ExprContext::Condition) rules = ExprRules{false, true};
+  const ExprRules rules = context == ExprContext::Condition ? kConditionRules : ExprRules{};
   Cursor start = in;
-  ExprReader reader;
-  if (Result<void> read = reader.read(in, rules); !read) return read.take_error();
+  if (Result<void> read = expr::read(in, rules); !read) return read.take_error();
   return classify_expr(in.ctx(), in.since(start));
 }
 
-Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
+namespace expr {
+
+Result<void> read(Cursor& in, ExprRules rules) { return read_binary(in, Prec::Assign, rules); }
+
+Result<void> read_binary(Cursor& in, Prec min, ExprRules rules) {
   DepthGuard depth(in);
   if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
   if (min <= Prec::Range && peek_range_op(in)) return read_prefix_range(in, rules);
   if (Result<void> lhs = read_operand(in, rules); !lhs) return lhs;
-  const ExprRules operand_rules{rules.struct_literal, false};
+  const ExprRules operand_rules = rules.without_let();
   bool compared = false;
   for (;;) {
     const Optional<BinaryOp> op = peek_binary_op(in);
     if (!op || op->prec < min) return Result<void>::ok();
     if (op->prec == Prec::Compare && compared) return in.error(msg::kChainedComparison);
     compared = op->prec == Prec::Compare;
-    bump_trees(in, op->width);
+    in.bump(op->width);
     if (op->prec == Prec::Range) return read_range_end(in, *op, operand_rules);
     if (op->prec == Prec::Cast) {
       if (Result<void> ty = skip_type(in, TypeBounds::Deny); !ty) return ty;
@@ -99,14 +72,14 @@ Result<void> ExprReader::read_binary(Cursor& in, Prec min, ExprRules rules) {
   }
 }
 
-Result<void> ExprReader::read_prefix_range(Cursor& in, ExprRules rules) {
+Result<void> read_prefix_range(Cursor& in, ExprRules rules) {
   const Optional<BinaryOp> op = peek_binary_op(in);
-  bump_trees(in, op->width);
-  return read_range_end(in, *op, ExprRules{rules.struct_literal, false});
+  in.bump(op->width);
+  return read_range_end(in, *op, rules.without_let());
 }
 
 // The end of `a..b` is optional, that of `a..=b` is not.
-Result<void> ExprReader::read_range_end(Cursor& in, const BinaryOp& op, ExprRules rules) {
+Result<void> read_range_end(Cursor& in, const BinaryOp& op, ExprRules rules) {
   if (!can_begin(in, rules)) {
     if (op.inclusive) return in.error(msg::kExpectedExpression);
     return Result<void>::ok();
@@ -114,7 +87,7 @@ Result<void> ExprReader::read_range_end(Cursor& in, const BinaryOp& op, ExprRule
   return read_binary(in, next_prec(Prec::Range), rules);
 }
 
-bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
+bool can_begin(const Cursor& in, ExprRules rules) {
   if (in.at_end()) return false;
   const TokenTree& tree = in.peek();
   switch (tree.kind) {
@@ -135,7 +108,7 @@ bool ExprReader::can_begin(const Cursor& in, ExprRules rules) {
   return false;
 }
 
-Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
+Result<void> read_operand(Cursor& in, ExprRules rules) {
   for (;;) {
     if (peek_outer_attribute(in)) {
       if (Result<void> attrs = skip_outer_attributes(in); !attrs) return attrs;
@@ -148,9 +121,9 @@ Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
     }
     // `&&x` borrows twice; `&raw const x`, `&raw mut x` and `&mut x` carry a marker.
     if (glued == "&" || glued == "&&") {
-      bump_trees(in, glued.size());
+      in.bump(glued.size());
       if (peek_keyword(in, "raw") && at_raw_marker(in)) {
-        bump_trees(in, 2);
+        in.bump(2);
       } else if (peek_keyword(in, "mut")) {
         in.bump();
       }
@@ -162,4 +135,5 @@ Result<void> ExprReader::read_operand(Cursor& in, ExprRules rules) {
   return read_postfix(in);
 }
 
+}  // namespace expr
 }  // namespace quarn::syntax

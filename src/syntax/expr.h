@@ -20,26 +20,21 @@ enum class ExprContext : uint8_t {
 
 class Expr {
  public:
-  Expr(TokenStream tokens, Optional<TokenTree> literal, bool negated)
-      : tokens_(std::move(tokens)), literal_(std::move(literal)), negated_(negated) {}
+  Expr(TokenStream tokens, Optional<TokenTree> literal)
+      : tokens_(std::move(tokens)), literal_(std::move(literal)) {}
 
   // The trees read, in order, with their spans; an invisible group stays whole.
   const TokenStream& tokens() const { return tokens_; }
 
   // The literal when the expression is exactly one literal token or `true`/`false` (an
   // identifier then), looked for through invisible groups; else null.
-  const TokenTree* literal() const { return literal_ && !negated_ ? &*literal_ : nullptr; }
-  bool is_literal() const { return literal() != nullptr; }
-
-  // `-1`, `-2.5`: the integer or float literal after a lone minus; else null.
-  const TokenTree* negated_literal() const { return literal_ && negated_ ? &*literal_ : nullptr; }
+  const TokenTree* literal() const { return literal_ ? &*literal_ : nullptr; }
 
   void print(TokenStream& out) const { append(out, tokens_); }
 
  private:
   TokenStream tokens_;
   Optional<TokenTree> literal_;
-  bool negated_;
 };
 
 // Reads one expression and stops before the first tree that cannot continue it: a `,`, a

@@ -12,9 +12,6 @@ namespace quarn::syntax {
 
 namespace {
 
-constexpr ExprRules kConditionRules{false, true};
-constexpr ExprRules kScrutineeRules{false, false};
-
 Result<void> skip_expr_block(Cursor& in) {
   if (!peek_delimited(in, Delimiter::Brace)) return in.error(msg::kExpectedBlock);
   in.bump();
@@ -31,7 +28,9 @@ bool peek_closure_bar(const Cursor& in) { return at_glued(in, "|") || at_glued(i
 
 }  // namespace
 
-Result<void> ExprReader::read_keyword_led(Cursor& in, ExprRules rules) {
+namespace expr {
+
+Result<void> read_keyword_led(Cursor& in, ExprRules rules) {
   const TokenTree& keyword = in.peek();
   if (keyword.is_ident("if")) return read_if(in);
   if (keyword.is_ident("match")) return read_match(in);
@@ -52,7 +51,7 @@ Result<void> ExprReader::read_keyword_led(Cursor& in, ExprRules rules) {
 }
 
 // `if c {} else if d {} else {}`: the chain is walked in a loop, not by recursion.
-Result<void> ExprReader::read_if(Cursor& in) {
+Result<void> read_if(Cursor& in) {
   for (;;) {
     in.bump();  // `if`
     if (Result<void> condition = read_condition(in); !condition) return condition;
@@ -63,11 +62,11 @@ Result<void> ExprReader::read_if(Cursor& in) {
   }
 }
 
-Result<void> ExprReader::read_condition(Cursor& in) { return read(in, kConditionRules); }
+Result<void> read_condition(Cursor& in) { return read(in, kConditionRules); }
 
 // `let pattern = scrutinee`, an operand of a condition; the scrutinee stops before `&&`,
 // `||`, a range and an assignment.
-Result<void> ExprReader::read_let(Cursor& in) {
+Result<void> read_let(Cursor& in) {
   in.bump();  // `let`
   if (Result<void> pattern = passed(read_pattern(in)); !pattern) return pattern;
   if (!at_glued(in, "=")) return in.error(msg::kExpectedEquals);
@@ -75,13 +74,13 @@ Result<void> ExprReader::read_let(Cursor& in) {
   return read_binary(in, Prec::Compare, kScrutineeRules);
 }
 
-Result<void> ExprReader::read_match(Cursor& in) {
+Result<void> read_match(Cursor& in) {
   in.bump();  // `match`
   if (Result<void> scrutinee = read(in, kScrutineeRules); !scrutinee) return scrutinee;
   return skip_expr_block(in);  // the arms
 }
 
-Result<void> ExprReader::read_loop(Cursor& in) {
+Result<void> read_loop(Cursor& in) {
   const TokenTree& keyword = in.next();
   if (keyword.is_ident("while")) {
     if (Result<void> condition = read_condition(in); !condition) return condition;
@@ -95,8 +94,8 @@ Result<void> ExprReader::read_loop(Cursor& in) {
 }
 
 // `'a: loop {}`, `'a: while c {}`, `'a: for x in y {}`, `'a: {}`.
-Result<void> ExprReader::read_labeled(Cursor& in) {
-  bump_trees(in, 2);
+Result<void> read_labeled(Cursor& in) {
+  in.bump(2);
   if (!at_glued(in, ":")) return in.error(msg::kExpectedColon);
   in.bump();
   if (peek_keyword(in, "loop") || peek_keyword(in, "while") || peek_keyword(in, "for")) {
@@ -108,11 +107,11 @@ Result<void> ExprReader::read_labeled(Cursor& in) {
 }
 
 // `async {}`, `async move {}`, or an async closure `async |x| ..`, `async move || ..`.
-Result<void> ExprReader::read_async(Cursor& in, ExprRules rules) {
+Result<void> read_async(Cursor& in, ExprRules rules) {
   const TokenTree* after = in.peek_ahead(1);
   const bool moves = after != nullptr && after->is_ident("move");
   Cursor ahead = in;
-  bump_trees(ahead, moves ? 2 : 1);
+  ahead.bump(moves ? 2 : 1);
   if (peek_closure_bar(ahead)) return read_closure(in, rules);
   in = ahead;
   return skip_expr_block(in);
@@ -120,25 +119,25 @@ Result<void> ExprReader::read_async(Cursor& in, ExprRules rules) {
 
 // `move |a, b: u8| a + b`, `|| -> u8 { 1 }`: the body is an expression, or a block after
 // a return type.
-Result<void> ExprReader::read_closure(Cursor& in, ExprRules rules) {
+Result<void> read_closure(Cursor& in, ExprRules rules) {
   if (peek_keyword(in, "async")) in.bump();
   if (peek_keyword(in, "move")) in.bump();
   if (at_glued(in, "||")) {
-    bump_trees(in, 2);
+    in.bump(2);
   } else if (at_glued(in, "|")) {
     in.bump();
     if (Result<void> params = read_closure_params(in); !params) return params;
   } else {
     return in.error(msg::kExpectedBar);
   }
-  if (!at_glued(in, "->")) return read(in, ExprRules{rules.struct_literal, false});
-  bump_trees(in, 2);
+  if (!at_glued(in, "->")) return read(in, rules.without_let());
+  in.bump(2);
   if (Result<void> output = skip_type(in, TypeBounds::Deny); !output) return output;
   return skip_expr_block(in);
 }
 
 // After the opening `|`: `#[a] pattern: Type, ...` up to and past the closing `|`.
-Result<void> ExprReader::read_closure_params(Cursor& in) {
+Result<void> read_closure_params(Cursor& in) {
   for (;;) {
     if (peek_closure_bar(in)) break;
     if (Result<void> attrs = skip_outer_attributes(in); !attrs) return attrs;
@@ -156,13 +155,14 @@ Result<void> ExprReader::read_closure_params(Cursor& in) {
 }
 
 // `return`, `break 'a value`, `continue 'a`: a label, then a value where one can start.
-Result<void> ExprReader::read_jump(Cursor& in, ExprRules rules) {
+Result<void> read_jump(Cursor& in, ExprRules rules) {
   const TokenTree& keyword = in.next();
   if (!keyword.is_ident("return")) eat_lifetime(in);
   if (keyword.is_ident("continue")) return Result<void>::ok();
-  const ExprRules value_rules{rules.struct_literal, false};
+  const ExprRules value_rules = rules.without_let();
   if (!can_begin(in, value_rules)) return Result<void>::ok();
   return read(in, value_rules);
 }
 
+}  // namespace expr
 }  // namespace quarn::syntax

@@ -39,14 +39,16 @@ bool is_member_name(const TokenTree& tree) {
 
 }  // namespace
 
-Result<void> ExprReader::read_inside_group(Cursor& in, ReadPart read) {
+namespace expr {
+
+Result<void> read_inside_group(Cursor& in, ReadPart read_part) {
   GroupCursor group = in.enter();
-  if (Result<void> inside = (this->*read)(group.inside); !inside) return inside;
+  if (Result<void> inside = read_part(group.inside); !inside) return inside;
   in = group.after;
   return Result<void>::ok();
 }
 
-Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
+Result<void> read_primary(Cursor& in, ExprRules rules) {
   if (in.at_end()) return in.error(msg::kExpectedExpression);
   const TokenTree& tree = in.peek();
   switch (tree.kind) {
@@ -56,9 +58,9 @@ Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
     case TokenKind::Group:
       switch (tree.delimiter()) {
         case Delimiter::Parenthesis:
-          return read_inside_group(in, &ExprReader::read_list);
+          return read_inside_group(in, read_list);
         case Delimiter::Bracket:
-          return read_inside_group(in, &ExprReader::read_array);
+          return read_inside_group(in, read_array);
         case Delimiter::Brace:  // a block: its statements are not read
         case Delimiter::None:   // a whole expression, as a macro passed it on
           in.bump();
@@ -82,7 +84,7 @@ Result<void> ExprReader::read_primary(Cursor& in, ExprRules rules) {
 }
 
 // A path, then maybe `!` and a group (a macro invocation) or braces (a struct literal).
-Result<void> ExprReader::read_path_led(Cursor& in, ExprRules rules) {
+Result<void> read_path_led(Cursor& in, ExprRules rules) {
   const bool qualified = !in.at_end() && in.peek().is_punct('<');
   if (Result<void> path = skip_path(in, PathStyle::Expr); !path) return path;
   if (qualified) return Result<void>::ok();
@@ -95,20 +97,20 @@ Result<void> ExprReader::read_path_led(Cursor& in, ExprRules rules) {
     return Result<void>::ok();
   }
   if (rules.struct_literal && at_group(in, Delimiter::Brace)) {
-    return read_inside_group(in, &ExprReader::read_struct_fields);
+    return read_inside_group(in, read_struct_fields);
   }
   return Result<void>::ok();
 }
 
-Result<void> ExprReader::read_postfix(Cursor& in) {
+Result<void> read_postfix(Cursor& in) {
   for (;;) {
     if (in.at_end()) return Result<void>::ok();
     const TokenTree& tree = in.peek();
     Result<void> step = Result<void>::ok();
     if (tree.is_group(Delimiter::Parenthesis)) {
-      step = read_inside_group(in, &ExprReader::read_list);
+      step = read_inside_group(in, read_list);
     } else if (tree.is_group(Delimiter::Bracket)) {
-      step = read_inside_group(in, &ExprReader::read_index);
+      step = read_inside_group(in, read_index);
     } else if (tree.is_punct('?')) {
       in.bump();
     } else if (at_glued(in, ".")) {
@@ -122,7 +124,7 @@ Result<void> ExprReader::read_postfix(Cursor& in) {
 }
 
 // After a `.`: `await`, a field, a tuple index, or a method call with its turbofish.
-Result<void> ExprReader::read_field_or_method(Cursor& in) {
+Result<void> read_field_or_method(Cursor& in) {
   if (in.at_end()) return in.error(msg::kExpectedFieldName);
   const TokenTree& member = in.peek();
   if (member.is_ident("await") || is_tuple_index(member)) {
@@ -136,12 +138,12 @@ Result<void> ExprReader::read_field_or_method(Cursor& in) {
     if (!at_group(in, Delimiter::Parenthesis)) return in.error(msg::kExpectedCallParens);
   }
   if (at_group(in, Delimiter::Parenthesis)) {
-    return read_inside_group(in, &ExprReader::read_list);
+    return read_inside_group(in, read_list);
   }
   return Result<void>::ok();
 }
 
-Result<void> ExprReader::read_list(Cursor& group) {
+Result<void> read_list(Cursor& group) {
   while (!group.at_end()) {
     if (Result<void> element = read(group, ExprRules{}); !element) return element;
     if (group.at_end()) break;
@@ -152,7 +154,7 @@ Result<void> ExprReader::read_list(Cursor& group) {
 }
 
 // `[a, b]` or `[value; count]`.
-Result<void> ExprReader::read_array(Cursor& group) {
+Result<void> read_array(Cursor& group) {
   if (group.at_end()) return Result<void>::ok();
   if (Result<void> first = read(group, ExprRules{}); !first) return first;
   if (!at_glued(group, ";")) {
@@ -167,7 +169,7 @@ Result<void> ExprReader::read_array(Cursor& group) {
   return Result<void>::ok();
 }
 
-Result<void> ExprReader::read_index(Cursor& group) {
+Result<void> read_index(Cursor& group) {
   if (Result<void> index = read(group, ExprRules{}); !index) return index;
   if (!group.at_end()) return group.error(msg::kUnexpectedToken);
   return Result<void>::ok();
@@ -175,11 +177,11 @@ Result<void> ExprReader::read_index(Cursor& group) {
 
 // `a, b: 1, 0: x, ..base`: shorthand fields, named or numbered fields with a value, and
 // the base last.
-Result<void> ExprReader::read_struct_fields(Cursor& group) {
+Result<void> read_struct_fields(Cursor& group) {
   while (!group.at_end()) {
     if (Result<void> attrs = skip_outer_attributes(group); !attrs) return attrs;
     if (at_glued(group, "..")) {
-      bump_trees(group, 2);
+      group.bump(2);
       if (Result<void> base = read(group, ExprRules{}); !base) return base;
       if (!group.at_end()) return group.error(msg::kUnexpectedToken);
       break;
@@ -202,4 +204,5 @@ Result<void> ExprReader::read_struct_fields(Cursor& group) {
   return Result<void>::ok();
 }
 
+}  // namespace expr
 }  // namespace quarn::syntax

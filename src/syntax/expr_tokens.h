@@ -15,10 +15,6 @@ namespace quarn::syntax {
 // The keywords that can start an expression: `if`, `match`, `return`, `self`, `true`, ...
 bool is_expression_keyword(const TokenTree& tree);
 
-inline void bump_trees(Cursor& in, size_t count) {
-  for (size_t i = 0; i < count; ++i) in.bump();
-}
-
 // A group with `delimiter` itself, not looked for inside an invisible group: there, the
 // invisible group is a whole expression.
 inline bool at_group(const Cursor& in, Delimiter delimiter) {

@@ -12,8 +12,6 @@ namespace quarn::syntax {
 
 namespace {
 
-bool peek_close_angle_bracket(const Cursor& in) { return !in.at_end() && in.peek().is_punct('>'); }
-
 // `'a: 'b + 'c`.
 void eat_lifetime_param(Cursor& in) {
   eat_lifetime(in);
@@ -24,7 +22,7 @@ void eat_lifetime_param(Cursor& in) {
 Result<void> skip_type_param(Cursor& in) {
   if (Result<TokenTree> name = read_ident(in); !name) return name.take_error();
   if (eat_punct(in, ":")) {
-    if (Result<void> bounds = skip_bounds(in, true); !bounds) return bounds;
+    if (Result<void> bounds = skip_bounds(in, BoundCount::MaybeNone); !bounds) return bounds;
   }
   if (eat_punct(in, "=")) return skip_type(in);
   return Result<void>::ok();
@@ -92,7 +90,7 @@ Result<void> skip_where_predicate(Cursor& in) {
   }
   if (Result<void> ty = skip_type(in); !ty) return ty;
   if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
-  return skip_bounds(in, true);
+  return skip_bounds(in, BoundCount::MaybeNone);
 }
 
 bool peek_where_predicate(const Cursor& in) { return peek_lifetime(in) || peek_type(in); }
@@ -106,15 +104,8 @@ Result<TokenStream> read_generic_params(Cursor& in) {
 }
 
 Result<void> skip_generic_params(Cursor& in) {
-  if (in.at_end() || !in.peek().is_punct('<')) return Result<void>::ok();
-  in.bump();
-  while (!peek_close_angle_bracket(in)) {
-    if (Result<void> param = skip_generic_param(in); !param) return param;
-    if (peek_close_angle_bracket(in)) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
+  if (!peek_open_angle(in)) return Result<void>::ok();
+  return skip_angle_list(in, skip_generic_param);
 }
 
 Result<TokenStream> read_where_clause(Cursor& in) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "token/lex_escape.h"
 #include "token/lex_text.h"
 #include "token/str.h"
 #include "token/vec.h"
@@ -12,110 +13,44 @@ namespace quarn::syntax {
 
 namespace {
 
-// What the quotes of a literal allow inside.
-struct QuoteRules {
-  bool unicode_escapes;  // `\u{..}`: not in bytes and byte strings
-  bool any_hex_byte;     // `\xFF`: bytes, byte strings and C strings; else up to `\x7F`
-  bool continuation;     // `\` before a line break: strings of every kind
-  bool one_char;         // a character or a byte: exactly one
-};
-
-constexpr QuoteRules kStrRules{true, false, true, false};
-constexpr QuoteRules kByteStrRules{false, true, true, false};
-constexpr QuoteRules kCStrRules{true, true, true, false};
-constexpr QuoteRules kCharRules{true, false, false, true};
-constexpr QuoteRules kByteRules{false, true, false, true};
-
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool is_escape_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// `\u{1F600}` from after the `u`: one to six hex digits, `_` after the first, a scalar value.
-bool unescape_unicode(StringView body, size_t& pos, String& out) {
-  if (pos >= body.size() || body[pos] != '{') return false;
-  ++pos;
-  uint32_t value = 0;
-  size_t digits = 0;
-  while (pos < body.size() && body[pos] != '}') {
-    const char c = body[pos++];
-    if (c == '_' && digits > 0) continue;
-    const int digit = hex_digit_value(c);
-    if (digit < 0 || ++digits > 6) return false;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  if (pos >= body.size() || digits == 0) return false;
-  ++pos;
-  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  lexing::append_utf8(out, value);
-  return true;
-}
-
-// One escape, from after its `\`.
-bool unescape_one(StringView body, size_t& pos, const QuoteRules& rules, String& out) {
-  if (pos >= body.size()) return false;
-  const char c = body[pos++];
-  switch (c) {
-    case 'n':
-      out += '\n';
-      return true;
-    case 'r':
-      out += '\r';
-      return true;
-    case 't':
-      out += '\t';
-      return true;
-    case '\\':
-    case '\'':
-    case '"':
-      out += c;
-      return true;
-    case '0':
-      out += '\0';
-      return true;
-    case 'x': {
-      if (pos + 2 > body.size()) return false;
-      const int high = hex_digit_value(body[pos]);
-      const int low = hex_digit_value(body[pos + 1]);
-      if (high < 0 || low < 0 || (!rules.any_hex_byte && high > 7)) return false;
-      pos += 2;
-      out += static_cast<char>(high * 16 + low);
-      return true;
-    }
-    case 'u':
-      return rules.unicode_escapes && unescape_unicode(body, pos, out);
-    case '\n':
-      if (!rules.continuation) return false;
-      while (pos < body.size() && is_escape_whitespace(body[pos])) ++pos;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_utf8_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-// The text between the quotes with its escapes resolved into `out`; false when one is
-// malformed.
-bool unescape(StringView body, const QuoteRules& rules, String& out) {
+// The text in [begin, end) of a quoted literal of `kind` with its escapes resolved into
+// `out`, read by the lexer's grammar of quoted bodies; false when it is malformed.
+bool unescape(StringView text, size_t begin, size_t end, lexing::QuotedKind kind, String& out) {
   size_t chars = 0;
-  size_t pos = 0;
-  while (pos < body.size()) {
-    const bool continuation = body[pos] == '\\' && pos + 1 < body.size() && body[pos + 1] == '\n';
-    if (body[pos] == '\\') {
-      ++pos;
-      if (!unescape_one(body, pos, rules, out)) return false;
-    } else {
-      out += body[pos++];
+  for (size_t at = begin; at < end;) {
+    const lexing::Unescaped next = lexing::unescape_next(text, at, end, kind);
+    if (next.fault) return false;
+    switch (next.form) {
+      case lexing::UnescapedForm::CodePoint:
+        lexing::append_utf8(out, next.value);
+        ++chars;
+        break;
+      case lexing::UnescapedForm::Byte:
+        out += static_cast<char>(next.value);
+        ++chars;
+        break;
+      case lexing::UnescapedForm::Continuation:
+        break;
     }
-    if (!continuation) ++chars;
-    while (pos < body.size() && !is_utf8_lead(body[pos])) out += body[pos++];
+    at = next.end;
   }
-  return !rules.one_char || chars == 1;
+  const bool one_char = kind == lexing::QuotedKind::Char || kind == lexing::QuotedKind::Byte;
+  return !one_char || chars == 1;
+}
+
+lexing::QuotedKind quoted_kind(LitKind kind) {
+  switch (kind) {
+    case LitKind::ByteStr:
+      return lexing::QuotedKind::ByteStr;
+    case LitKind::CStr:
+      return lexing::QuotedKind::CStr;
+    case LitKind::Char:
+      return lexing::QuotedKind::Char;
+    case LitKind::Byte:
+      return lexing::QuotedKind::Byte;
+    default:
+      return lexing::QuotedKind::Str;
+  }
 }
 
 // Where the quoted part that opens at `open` closes: the index of the closing quote.
@@ -137,7 +72,7 @@ String to_decimal(StringView digits, uint32_t base) {
   constexpr uint32_t kLimb = 1000000000;
   Vec<uint32_t> limbs{0};
   for (char c : digits) {
-    uint64_t carry = static_cast<uint64_t>(hex_digit_value(c));
+    uint64_t carry = static_cast<uint64_t>(lexing::hex_digit_value(static_cast<unsigned char>(c)));
     for (uint32_t& limb : limbs) {
       const uint64_t next = static_cast<uint64_t>(limb) * base + carry;
       limb = static_cast<uint32_t>(next % kLimb);
@@ -160,7 +95,7 @@ String to_decimal(StringView digits, uint32_t base) {
 }
 
 bool is_digit_of(char c, uint32_t base) {
-  const int value = hex_digit_value(c);
+  const int value = lexing::hex_digit_value(static_cast<unsigned char>(c));
   return value >= 0 && static_cast<uint32_t>(value) < base;
 }
 
@@ -266,6 +201,7 @@ Lit Lit::of(const TokenTree& token) {
     return Lit(boolean ? LitKind::Bool : LitKind::Unknown, token);
   }
   Lit lit(LitKind::Unknown, token);
+  if (!token.is_literal()) return lit;
   const StringView text = token.text;
   switch (token.literal_form()) {
     case LiteralForm::String:
@@ -344,13 +280,8 @@ void Lit::read_quoted(LitKind kind, StringView text, size_t at) {
   if (single) kind = kind == LitKind::Str ? LitKind::Char : LitKind::Byte;
   const size_t end = closing_quote(text, at);
   if (end == StringView::npos) return;
-  const QuoteRules* rules = &kStrRules;
-  if (kind == LitKind::ByteStr) rules = &kByteStrRules;
-  if (kind == LitKind::CStr) rules = &kCStrRules;
-  if (kind == LitKind::Char) rules = &kCharRules;
-  if (kind == LitKind::Byte) rules = &kByteRules;
   String value;
-  const bool valid = unescape(text.substr(at + 1, end - at - 1), *rules, value);
+  const bool valid = unescape(text, at + 1, end, quoted_kind(kind), value);
   if (value.lost()) value_.mark_lost();
   if (!valid) return;
   kind_ = kind;

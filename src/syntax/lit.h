@@ -44,9 +44,6 @@ class Lit {
   // Bool: whether it is `true`.
   bool bool_value() const { return kind_ == LitKind::Bool && token_.text == "true"; }
 
-  // The literal as it was read, with its span.
-  void print(TokenStream& out) const { out.push_back(token_); }
-
  private:
   Lit(LitKind kind, const TokenTree& token) : kind_(kind), token_(token) {}
 

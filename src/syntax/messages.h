@@ -1,4 +1,4 @@
-// Every text the syntax readers report. Holes are named in braces and filled by fill().
+// Every text the syntax readers report. Holes are named in braces and filled by quarn::fill.
 #pragma once
 
 #include "token/str.h"
@@ -55,12 +55,5 @@ inline constexpr StringView kRestNotLast =
 inline constexpr StringView kExpectedOne = "expected {name}";
 inline constexpr StringView kExpectedEither = "expected {first} or {second}";
 inline constexpr StringView kExpectedOneOf = "expected one of: {names}";
-
-// `message` with its hole `hole` (with braces, "{keyword}") replaced by `value`; the rest byte
-// for byte.
-template <typename Message, typename Value>
-String fill(const Message& message, StringView hole, const Value& value) {
-  return fill_hole(message, hole, value);
-}
 
 }  // namespace quarn::msg

@@ -19,7 +19,7 @@ Result<Expr> read_meta_value(Cursor& in) {
     const TokenTree& literal = take_unwrapped(in);
     TokenStream tokens{written};
     if (!in.ctx().check(tokens)) return in.out_of_memory();
-    return Expr(std::move(tokens), literal, false);
+    return Expr(std::move(tokens), literal);
   }
   return read_expr(in, ExprContext::AttributeValue);
 }

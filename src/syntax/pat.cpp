@@ -35,16 +35,6 @@ StringView peek_dots(const Cursor& in) {
   return {};
 }
 
-void take_trees(Cursor& in, size_t count, TokenStream& out) {
-  for (size_t i = 0; i < count; ++i) out.push_back(in.next());
-  in.ctx().check(out);
-}
-
-bool peek_negative_literal(const Cursor& in) {
-  const TokenTree* next = in.peek_ahead(1);
-  return !in.at_end() && in.peek().is_punct('-') && next != nullptr && next->is_literal();
-}
-
 // What can end a range: a literal, a negated literal, a path, or one of these in an
 // invisible group.
 bool peek_range_bound(const Cursor& in) {
@@ -94,32 +84,29 @@ TokenStream bound_trees(const Pat& pat) {
 bool is_path_pat(const Pat& pat) { return pat.kind == PatKind::Ident || pat.kind == PatKind::Path; }
 
 // The readers of the pattern kinds, calling one another; the depth lives on the cursor.
-class PatReader {
- public:
-  Result<Pat> read_pattern(Cursor& in);
-  Result<Pat> read_no_top_alt(Cursor& in, PatPlace place);
+Result<Pat> read_no_top_alt(Cursor& in, PatPlace place);
+Result<Pat> read_kind(Cursor& in, PatPlace place);
+Result<Pat> read_through_group(Cursor& in, PatPlace place);
+Result<Pat> read_reference(Cursor& in);
+Result<Pat> read_binding(Cursor& in);
+Result<void> read_binding_name(Cursor& in, Pat& ident);
+Result<Pat> read_rest_or_range_to(Cursor& in);
+Result<Pat> read_literal(Cursor& in, PatPlace place);
+Result<Pat> read_parenthesized(Cursor& in);
+Result<Pat> read_slice(Cursor& in);
+Result<Pat> read_keyword_led(Cursor& in);
+Result<Pat> read_path_led(Cursor& in, PatPlace place);
+Result<Pat> continue_path(TokenStream path, Cursor& in, PatPlace place);
+Result<Pat> read_struct(TokenStream path, Cursor& in);
+Result<FieldPat> read_field(Cursor& fields);
+// Fills `pat.group`, `pat.pats` and `pat.separators` from the group at the cursor.
+Result<void> read_list(Cursor& in, Pat& pat);
+Result<Pat> read_range(TokenStream lower, Cursor& in);
+Result<TokenStream> read_range_bound(Cursor& in);
 
- private:
-  Result<Pat> read_kind(Cursor& in, PatPlace place);
-  Result<Pat> read_through_group(Cursor& in, PatPlace place);
-  Result<Pat> read_reference(Cursor& in);
-  Result<Pat> read_binding(Cursor& in);
-  Result<Pat> read_rest_or_range_to(Cursor& in);
-  Result<Pat> read_literal(Cursor& in, PatPlace place);
-  Result<Pat> read_parenthesized(Cursor& in);
-  Result<Pat> read_slice(Cursor& in);
-  Result<Pat> read_keyword_led(Cursor& in);
-  Result<Pat> read_path_led(Cursor& in, PatPlace place);
-  Result<Pat> continue_path(TokenStream path, Cursor& in, PatPlace place);
-  Result<Pat> read_struct(TokenStream path, Cursor& in);
-  Result<FieldPat> read_field(Cursor& fields);
-  // Fills `pat.group`, `pat.pats` and `pat.separators` from the group at the cursor.
-  Result<void> read_list(Cursor& in, Pat& pat);
-  Result<Pat> read_range(TokenStream lower, Cursor& in);
-  Result<TokenStream> read_range_bound(Cursor& in);
-};
+}  // namespace
 
-Result<Pat> PatReader::read_pattern(Cursor& in) {
+Result<Pat> read_pattern(Cursor& in) {
   Optional<TokenTree> leading_bar;
   if (!in.at_end() && in.peek().is_punct('|')) leading_bar = in.next();
   Result<Pat> first = read_no_top_alt(in, PatPlace::Alternative);
@@ -140,14 +127,16 @@ Result<Pat> PatReader::read_pattern(Cursor& in) {
   return alternatives;
 }
 
-Result<Pat> PatReader::read_no_top_alt(Cursor& in, PatPlace place) {
+namespace {
+
+Result<Pat> read_no_top_alt(Cursor& in, PatPlace place) {
   // Every recursion of the reader passes here, so the depth is counted here.
   const DepthGuard depth(in);
   if (depth.too_deep()) return in.error(msg::kPatternTooDeep);
   return read_kind(in, place);
 }
 
-Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
+Result<Pat> read_kind(Cursor& in, PatPlace place) {
   if (in.at_end()) return in.error(msg::kExpectedPattern);
   const TokenTree& first = in.peek();
   if (first.is_group(Delimiter::None)) return read_through_group(in, place);
@@ -168,7 +157,7 @@ Result<Pat> PatReader::read_kind(Cursor& in, PatPlace place) {
 
 // The pattern inside an invisible group (how a macro passes a `$p:pat`), printed without
 // the group. Its trees may begin a longer pattern: `$lo..=$hi`, `$path { .. }`.
-Result<Pat> PatReader::read_through_group(Cursor& in, PatPlace place) {
+Result<Pat> read_through_group(Cursor& in, PatPlace place) {
   GroupCursor group = in.enter();
   Result<Pat> inner =
       place == PatPlace::Single ? read_no_top_alt(group.inside, place) : read_pattern(group.inside);
@@ -190,7 +179,7 @@ Result<Pat> PatReader::read_through_group(Cursor& in, PatPlace place) {
 }
 
 // `&pat`, `&mut pat`; the first `&` of `&&` is the outer reference.
-Result<Pat> PatReader::read_reference(Cursor& in) {
+Result<Pat> read_reference(Cursor& in) {
   Pat reference = make_pat(PatKind::Reference);
   reference.amp = in.next();
   if (!in.at_end() && in.peek().is_ident("mut")) reference.mut_kw = in.next();
@@ -202,12 +191,9 @@ Result<Pat> PatReader::read_reference(Cursor& in) {
 }
 
 // `ref x`, `mut x`, `ref mut x @ sub`, and a bare `x` (from read_path_led).
-Result<Pat> PatReader::read_binding(Cursor& in) {
+Result<Pat> read_binding(Cursor& in) {
   Pat ident = make_pat(PatKind::Ident);
-  if (in.peek().is_ident("ref")) ident.ref_kw = in.next();
-  if (!in.at_end() && in.peek().is_ident("mut")) ident.mut_kw = in.next();
-  if (in.at_end() || !is_binding_name(in.peek())) return in.error(msg::kExpectedIdentifier);
-  ident.name = in.next();
+  if (Result<void> name = read_binding_name(in, ident); !name) return name.take_error();
   if (!in.at_end() && in.peek().is_punct('@')) {
     ident.at = in.next();
     Result<Pat> sub = read_no_top_alt(in, PatPlace::Subpattern);
@@ -218,12 +204,23 @@ Result<Pat> PatReader::read_binding(Cursor& in) {
   return ident;
 }
 
+// `ref`? `mut`? name, without the `@` a field's shorthand cannot have.
+Result<void> read_binding_name(Cursor& in, Pat& ident) {
+  ident.kind = PatKind::Ident;
+  if (!in.at_end() && in.peek().is_ident("ref")) ident.ref_kw = in.next();
+  if (!in.at_end() && in.peek().is_ident("mut")) ident.mut_kw = in.next();
+  if (in.at_end() || !is_binding_name(in.peek())) return in.error(msg::kExpectedIdentifier);
+  ident.name = in.next();
+  return Result<void>::ok();
+}
+
 // `..` alone, `..=hi`, or `..hi`.
-Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
+Result<Pat> read_rest_or_range_to(Cursor& in) {
   const StringView dots = peek_dots(in);
   if (dots == "...") return in.error(msg::kExpectedPattern);
   TokenStream tokens;
-  take_trees(in, dots.size(), tokens);
+  in.take(dots.size(), tokens);
+  if (tokens.lost()) return in.out_of_memory();
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Rest, std::move(tokens));
     return Error::at(tokens.front().span, String::of_static(msg::kRangeWithNoEnd));
@@ -235,9 +232,9 @@ Result<Pat> PatReader::read_rest_or_range_to(Cursor& in) {
 }
 
 // `1`, `-1`, `'a'`, `true`, and a range they begin: `0..=9`, `'a'..`.
-Result<Pat> PatReader::read_literal(Cursor& in, PatPlace place) {
+Result<Pat> read_literal(Cursor& in, PatPlace place) {
   TokenStream tokens;
-  take_trees(in, in.peek().is_punct('-') ? 2 : 1, tokens);
+  in.take(in.peek().is_punct('-') ? 2 : 1, tokens);
   if (place != PatPlace::Referent && !peek_dots(in).empty()) {
     return read_range(std::move(tokens), in);
   }
@@ -245,10 +242,10 @@ Result<Pat> PatReader::read_literal(Cursor& in, PatPlace place) {
 }
 
 // After the lower bound: `..=hi`, `...hi`, `..hi`, or `..` alone.
-Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
+Result<Pat> read_range(TokenStream lower, Cursor& in) {
   const StringView dots = peek_dots(in);
   const Span op = in.peek().span;
-  take_trees(in, dots.size(), lower);
+  in.take(dots.size(), lower);
   if (!peek_range_bound(in)) {
     if (dots == "..") return tokens_pat(PatKind::Range, std::move(lower));
     return Error::at(op, String::of_static(msg::kRangeWithNoEnd));
@@ -260,7 +257,7 @@ Result<Pat> PatReader::read_range(TokenStream lower, Cursor& in) {
 }
 
 // Precondition: peek_range_bound(in). A bound in an invisible group is read through it.
-Result<TokenStream> PatReader::read_range_bound(Cursor& in) {
+Result<TokenStream> read_range_bound(Cursor& in) {
   const TokenTree& first = in.peek();
   if (first.is_group(Delimiter::None)) {
     const DepthGuard depth(in);
@@ -275,14 +272,14 @@ Result<TokenStream> PatReader::read_range_bound(Cursor& in) {
   }
   if (first.is_literal() || first.is_punct('-')) {
     TokenStream tokens;
-    take_trees(in, first.is_punct('-') ? 2 : 1, tokens);
+    in.take(first.is_punct('-') ? 2 : 1, tokens);
     return tokens;
   }
   return read_pattern_path(in);
 }
 
 // `(a, b)`, `(a,)`, `()`, `(..)` are tuples; `(a)` is a parenthesised pattern.
-Result<Pat> PatReader::read_parenthesized(Cursor& in) {
+Result<Pat> read_parenthesized(Cursor& in) {
   Pat pat = make_pat(PatKind::Tuple);
   if (Result<void> list = read_list(in, pat); !list) return list.take_error();
   const bool one_without_comma = pat.pats.size() == 1 && pat.separators.empty();
@@ -291,14 +288,14 @@ Result<Pat> PatReader::read_parenthesized(Cursor& in) {
   return pat;
 }
 
-Result<Pat> PatReader::read_slice(Cursor& in) {
+Result<Pat> read_slice(Cursor& in) {
   Pat pat = make_pat(PatKind::Slice);
   if (Result<void> list = read_list(in, pat); !list) return list.take_error();
   return pat;
 }
 
 // The comma-separated patterns of the group at the cursor; a trailing comma is kept.
-Result<void> PatReader::read_list(Cursor& in, Pat& pat) {
+Result<void> read_list(Cursor& in, Pat& pat) {
   GroupCursor group = in.enter();
   pat.group = group.group;
   Cursor& items = group.inside;
@@ -316,7 +313,7 @@ Result<void> PatReader::read_list(Cursor& in, Pat& pat) {
 }
 
 // `box pat`, kept as its trees; `const { ... }`.
-Result<Pat> PatReader::read_keyword_led(Cursor& in) {
+Result<Pat> read_keyword_led(Cursor& in) {
   const Cursor start = in;
   const TokenTree& keyword = in.next();
   if (keyword.is_ident("const")) {
@@ -330,7 +327,7 @@ Result<Pat> PatReader::read_keyword_led(Cursor& in) {
 }
 
 // A bare name binds unless a path, a list, a macro's `!` or a range follows it.
-Result<Pat> PatReader::read_path_led(Cursor& in, PatPlace place) {
+Result<Pat> read_path_led(Cursor& in, PatPlace place) {
   const TokenTree* next = in.peek_ahead(1);
   const bool continues =
       next != nullptr && (next->is_punct('!') || next->is_group(Delimiter::Parenthesis) ||
@@ -348,7 +345,7 @@ Result<Pat> PatReader::read_path_led(Cursor& in, PatPlace place) {
 }
 
 // After a path: `(..)` a tuple struct, `{..}` a struct, `!(..)` a macro, `..` a range.
-Result<Pat> PatReader::continue_path(TokenStream path, Cursor& in, PatPlace place) {
+Result<Pat> continue_path(TokenStream path, Cursor& in, PatPlace place) {
   if (in.at_end()) return tokens_pat(PatKind::Path, std::move(path));
   const TokenTree& next = in.peek();
   if (next.is_group(Delimiter::Parenthesis)) {
@@ -361,14 +358,14 @@ Result<Pat> PatReader::continue_path(TokenStream path, Cursor& in, PatPlace plac
   const TokenTree* after = in.peek_ahead(1);
   if (next.is_punct('!') && after != nullptr && after->is_group() &&
       !after->is_group(Delimiter::None)) {
-    take_trees(in, 2, path);
+    in.take(2, path);
     return tokens_pat(PatKind::Macro, std::move(path));
   }
   if (place != PatPlace::Referent && !peek_dots(in).empty()) return read_range(std::move(path), in);
   return tokens_pat(PatKind::Path, std::move(path));
 }
 
-Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
+Result<Pat> read_struct(TokenStream path, Cursor& in) {
   GroupCursor group = in.enter();
   Pat pat = make_pat(PatKind::Struct);
   pat.path = std::move(path);
@@ -380,7 +377,7 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
     TokenStream attrs = fields.since(start);
     if (peek_dots(fields) == "..") {
       pat.rest = std::move(attrs);
-      take_trees(fields, 2, pat.rest);
+      fields.take(2, pat.rest);
       if (!fields.at_end()) return fields.error(msg::kRestNotLast);
       break;
     }
@@ -399,7 +396,7 @@ Result<Pat> PatReader::read_struct(TokenStream path, Cursor& in) {
 }
 
 // `name: pat`, `0: pat`, or the shorthand `ref mut name`.
-Result<FieldPat> PatReader::read_field(Cursor& fields) {
+Result<FieldPat> read_field(Cursor& fields) {
   FieldPat field;
   Cursor after_member = fields;
   if (!fields.at_end()) after_member.bump();
@@ -414,18 +411,7 @@ Result<FieldPat> PatReader::read_field(Cursor& fields) {
     field.pat = std::move(*pat);
     return field;
   }
-  const bool marked =
-      !fields.at_end() && (fields.peek().is_ident("ref") || fields.peek().is_ident("mut"));
-  if (!marked && (fields.at_end() || !is_binding_name(fields.peek()))) {
-    return fields.error(msg::kExpectedIdentifier);
-  }
-  Pat& ident = field.pat;
-  ident.kind = PatKind::Ident;
-  if (fields.peek().is_ident("ref")) ident.ref_kw = fields.next();
-  if (!fields.at_end() && fields.peek().is_ident("mut")) ident.mut_kw = fields.next();
-  if (fields.at_end() || !is_binding_name(fields.peek()))
-    return fields.error(msg::kExpectedIdentifier);
-  ident.name = fields.next();
+  if (Result<void> name = read_binding_name(fields, field.pat); !name) return name.take_error();
   return field;
 }
 
@@ -502,11 +488,7 @@ void Pat::print(Context& ctx, TokenStream& out) const {
   }
 }
 
-Result<Pat> read_pattern(Cursor& in) { return PatReader().read_pattern(in); }
-
-Result<Pat> read_single_pattern(Cursor& in) {
-  return PatReader().read_no_top_alt(in, PatPlace::Single);
-}
+Result<Pat> read_single_pattern(Cursor& in) { return read_no_top_alt(in, PatPlace::Single); }
 
 Result<Pat> parse_single_pattern(Context& ctx, const TokenStream& input) {
   Cursor in(ctx, input);

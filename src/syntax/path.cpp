@@ -30,9 +30,6 @@ bool peek_wrapped_run(const Cursor& in) {
   return tree != nullptr && tree->is_group(Delimiter::None);
 }
 
-bool peek_open_angle(const Cursor& in) { return !in.at_end() && in.peek().is_punct('<'); }
-bool peek_close_angle(const Cursor& in) { return !in.at_end() && in.peek().is_punct('>'); }
-
 // Reads one path, building it into `out_` unless that is null (passing over only).
 class PathReader {
  public:
@@ -112,11 +109,6 @@ class PathReader {
   Path* out_;
 };
 
-bool peek_negative_lit(const Cursor& in) {
-  const TokenTree* lit = in.peek_ahead(1);
-  return !in.at_end() && in.peek().is_punct('-') && lit != nullptr && lit->is_literal();
-}
-
 // `Item = u8`, `Item: Clone`, `Item<'a> = &'a T`, or a type that starts with a path
 // segment: reads the name and its arguments once, then whatever they turn out to begin.
 Result<void> skip_named_arg(Cursor& in) {
@@ -128,13 +120,10 @@ Result<void> skip_named_arg(Cursor& in) {
   }
   if (peek_punct(in, ":")) {
     in.bump();
-    return skip_bounds(in, false);
+    return skip_bounds(in, BoundCount::AtLeastOne);
   }
   if (Result<void> rest = PathReader(PathStyle::Type, nullptr).read_rest(in); !rest) return rest;
-  if (Result<TypeKind> kind = skip_type_after_path(in, TypeBounds::Allow); !kind) {
-    return kind.take_error();
-  }
-  return Result<void>::ok();
+  return skip_type_after_path(in, TypeBounds::Allow);
 }
 
 // One argument between `<` and `>`.
@@ -144,9 +133,8 @@ Result<void> skip_generic_arg(Cursor& in) {
     take_unwrapped(in);
     return Result<void>::ok();
   }
-  if (peek_negative_lit(in)) {
-    in.bump();
-    in.bump();
+  if (peek_negative_literal(in)) {
+    in.bump(2);
     return Result<void>::ok();
   }
   if (!in.at_end() && in.peek().is_group(Delimiter::Brace)) {
@@ -155,18 +143,6 @@ Result<void> skip_generic_arg(Cursor& in) {
   }
   if (peek_ident(in)) return skip_named_arg(in);
   return skip_type(in);
-}
-
-// `<` args `>`, the `<` next.
-Result<void> skip_angle_args(Cursor& in) {
-  in.bump();
-  while (!peek_close_angle(in)) {
-    if (Result<void> arg = skip_generic_arg(in); !arg) return arg;
-    if (peek_close_angle(in)) break;
-    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
-  }
-  in.bump();
-  return Result<void>::ok();
 }
 
 // `(A, B) -> C` after `Fn`, the group next.
@@ -231,7 +207,7 @@ Result<void> skip_generic_args(Cursor& in, PathStyle style) {
   if (style == PathStyle::Expr && !colons) return Result<void>::ok();
   if (peek_open_angle(after_colons)) {
     in = after_colons;
-    return skip_angle_args(in);
+    return skip_angle_list(in, skip_generic_arg);
   }
   if (style == PathStyle::Type && !after_colons.at_end() &&
       after_colons.peek().is_group(Delimiter::Parenthesis)) {

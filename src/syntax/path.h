@@ -26,8 +26,7 @@ struct PathSegment {
 };
 
 struct Path {
-  // Defined in path.cpp, so the vector of segments is compiled there alone: paths are in
-  // attributes, visibilities and options, and every reader of those moves and drops them.
+  // Defined in path.cpp, with the code of the segments' vector.
   Path();
   Path(const Path& other);
   Path(Path&& other) noexcept;

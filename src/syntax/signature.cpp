@@ -26,6 +26,9 @@ Optional<Abi> eat_abi(Cursor& in) {
 }
 
 // `self`, `mut self`, `&self`, `&mut self`, `&'a self`, `&'a mut self`.
+// Where a parameter stands: only the first may be a receiver.
+enum class ParamPlace : uint8_t { First, Later };
+
 bool peek_receiver(const Cursor& in) {
   Cursor ahead = in;
   if (eat_punct(ahead, "&")) eat_lifetime(ahead);
@@ -34,45 +37,46 @@ bool peek_receiver(const Cursor& in) {
 }
 
 // A receiver, the `: Type` of `self: Box<Self>` (not after `&`) included.
-Result<FnParam> read_receiver(Cursor& in) {
+Result<ParamKind> read_receiver(Cursor& in) {
   const bool borrowed = eat_punct(in, "&");
   if (borrowed) eat_lifetime(in);
   eat_keyword(in, "mut");
   eat_keyword(in, "self");
-  if (borrowed || !eat_punct(in, ":")) return FnParam{ParamKind::Receiver, {}, kAbsent};
-  Result<Type> ty = read_type(in);
-  if (!ty) return ty.take_error();
-  return FnParam{ParamKind::Receiver, {}, std::move(*ty)};
+  if (borrowed || !eat_punct(in, ":")) return ParamKind::Receiver;
+  if (Result<void> ty = skip_type(in); !ty) return ty.take_error();
+  return ParamKind::Receiver;
 }
 
 // `pattern: Type` or `pattern: ...`.
-Result<FnParam> read_typed(Cursor& in) {
+Result<ParamKind> read_typed(Cursor& in) {
   if (Result<Pat> pattern = read_single_pattern(in); !pattern) return pattern.take_error();
   if (!eat_punct(in, ":")) return in.error(msg::kExpectedColon);
-  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, kAbsent};
-  Result<Type> ty = read_type(in);
-  if (!ty) return ty.take_error();
-  return FnParam{ParamKind::Typed, {}, std::move(*ty)};
+  if (eat_punct(in, "...")) return ParamKind::Variadic;
+  if (Result<void> ty = skip_type(in); !ty) return ty.take_error();
+  return ParamKind::Typed;
 }
 
-// A receiver (only `first`), the variadic `...`, or `pattern: Type`.
-Result<FnParam> read_param_body(Cursor& in, bool first) {
+// A receiver (only in the first place), the variadic `...`, or `pattern: Type`.
+Result<ParamKind> read_param_body(Cursor& in, ParamPlace place) {
   if (peek_receiver(in)) {
-    if (!first) return Error::at(in.peek().span, String::of_static(msg::kSelfNotFirst));
+    if (place != ParamPlace::First)
+      return Error::at(in.peek().span, String::of_static(msg::kSelfNotFirst));
     return read_receiver(in);
   }
-  if (eat_punct(in, "...")) return FnParam{ParamKind::Variadic, {}, kAbsent};
+  if (eat_punct(in, "...")) return ParamKind::Variadic;
   return read_typed(in);
 }
 
 // One parameter with its attributes.
-Result<FnParam> read_param(Cursor& in, bool first) {
+Result<FnParam> read_param(Cursor& in, ParamPlace place) {
   const Cursor start = in;
   if (Result<void> attrs = skip_outer_attributes(in); !attrs) {
     return attrs.take_error();
   }
-  Result<FnParam> param = read_param_body(in, first);
-  if (param) param->tokens = in.since(start);
+  Result<ParamKind> kind = read_param_body(in, place);
+  if (!kind) return kind.take_error();
+  FnParam param{*kind, in.since(start)};
+  if (param.tokens.lost()) return in.out_of_memory();
   return param;
 }
 
@@ -83,7 +87,7 @@ Result<Vec<FnParam>> read_params(Cursor& in) {
     if (!params.empty() && params.back().kind == ParamKind::Variadic) {
       return Error::at(params.back().tokens.front().span, String::of_static(msg::kVariadicNotLast));
     }
-    Result<FnParam> param = read_param(in, params.empty());
+    Result<FnParam> param = read_param(in, params.empty() ? ParamPlace::First : ParamPlace::Later);
     if (!param) return param.take_error();
     params.push_back(std::move(*param));
     if (in.at_end()) break;

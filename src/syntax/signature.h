@@ -29,7 +29,6 @@ enum class ParamKind : uint8_t {
 struct FnParam {
   ParamKind kind;
   TokenStream tokens;  // the whole parameter as read, attributes included, without a comma
-  Optional<Type> ty;   // Typed, and a receiver with `: Type`
 };
 
 // `-> Type`.

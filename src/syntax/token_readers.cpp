@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "syntax/messages.h"
+#include "token/fill.h"
 #include "token/str.h"
 
 namespace quarn::syntax {
@@ -18,18 +19,6 @@ constexpr StringView kStrictAndReservedKeywords[] = {
     "await", "dyn",    "abstract", "become",   "box",    "do",   "final", "macro",  "override",
     "priv",  "typeof", "unsized",  "virtual",  "yield",  "try",
 };
-
-// The one tree inside each invisible group around `tree`, or the innermost group that holds
-// more or fewer. A loop: any nesting costs no stack.
-const TokenTree& innermost_single(Context& ctx, const TokenTree& tree) {
-  const TokenTree* at = &tree;
-  while (at->is_group(Delimiter::None)) {
-    const TokenStream& inside = ctx.contents(*at);
-    if (inside.size() != 1) break;
-    at = &inside.front();
-  }
-  return *at;
-}
 
 // The first tree of `tree`, looking into invisible groups (empty ones are passed over);
 // null when they hold nothing at all. Explicit stack: any nesting costs no recursion.
@@ -50,7 +39,7 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
   return nullptr;
 }
 
-// The keywords as plain pointers and sizes, which the unoptimized core reads without a call.
+// The keywords as pointers and sizes, for is_keyword's size-first scan.
 struct Keyword {
   const char* text;
   size_t size;
@@ -75,6 +64,7 @@ constexpr KeywordTable kKeywords = [] {
 // Called on most idents a reader meets: the sizes are compared first, so that only a keyword
 // of the same size is compared by its characters.
 bool is_keyword(const TokenTree& tree) {
+  QUARN_ASSERT(!tree.has_no_name());
   if (!tree.is_ident() || tree.raw()) return false;
   const size_t size = tree.text.size();
   const char* const text = tree.text.data();
@@ -84,6 +74,16 @@ bool is_keyword(const TokenTree& tree) {
   return false;
 }
 
+const TokenTree& unwrap_invisible(Context& ctx, const TokenTree& tree) {
+  const TokenTree* at = &tree;
+  while (at->is_group(Delimiter::None)) {
+    const TokenStream& inside = ctx.contents(*at);
+    if (inside.size() != 1) break;
+    at = &inside.front();
+  }
+  return *at;
+}
+
 bool is_path_keyword(const TokenTree& tree) {
   return tree.is_ident("crate") || tree.is_ident("self") || tree.is_ident("super") ||
          tree.is_ident("Self");
@@ -91,11 +91,11 @@ bool is_path_keyword(const TokenTree& tree) {
 
 const TokenTree* peek_unwrapped(const Cursor& in) {
   if (in.at_end()) return nullptr;
-  return &innermost_single(in.ctx(), in.peek());
+  return &unwrap_invisible(in.ctx(), in.peek());
 }
 
 const TokenTree& take_unwrapped(Cursor& in) {
-  const TokenTree& tree = innermost_single(in.ctx(), in.peek());
+  const TokenTree& tree = unwrap_invisible(in.ctx(), in.peek());
   in.bump();
   return tree;
 }
@@ -151,7 +151,7 @@ Error expected_ident_error(const Cursor& in) {
   const TokenTree* tree = peek_unwrapped(in);
   if (tree != nullptr && is_keyword(*tree)) {
     return Error::at(tree->span,
-                     msg::fill(msg::kExpectedIdentifierFoundKeyword, "{keyword}", tree->text));
+                     fill(msg::kExpectedIdentifierFoundKeyword, {{"{keyword}", tree->text}}));
   }
   return in.error(msg::kExpectedIdentifier);
 }
@@ -173,6 +173,17 @@ bool eat_lifetime(Cursor& in) {
   in.bump();
   in.bump();
   return true;
+}
+
+Result<void> skip_angle_list(Cursor& in, SkipItem skip_item) {
+  in.bump();
+  while (!peek_close_angle(in)) {
+    if (Result<void> item = skip_item(in); !item) return item;
+    if (peek_close_angle(in)) break;
+    if (!eat_punct(in, ",")) return in.error(msg::kExpectedCloseAngle);
+  }
+  in.bump();
+  return Result<void>::ok();
 }
 
 bool peek_delimited(const Cursor& in, Delimiter delimiter) {

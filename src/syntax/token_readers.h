@@ -17,6 +17,10 @@ bool is_keyword(const TokenTree& tree);
 // `crate`, `self`, `super`, `Self`: keywords that are path segments.
 bool is_path_keyword(const TokenTree& tree);
 
+// `tree`, or the one tree inside each invisible group around it (as a macro wraps `$x`): the
+// innermost group that holds more or fewer than one stays. A loop: nesting costs no stack.
+const TokenTree& unwrap_invisible(Context& ctx, const TokenTree& tree);
+
 // The next tree, looking through invisible groups that hold exactly one tree (as a macro
 // wraps `$x`); null at the end of the scope.
 const TokenTree* peek_unwrapped(const Cursor& in);
@@ -53,6 +57,25 @@ bool peek_literal(const Cursor& in);
 // `'a`, `'static`, `'_`: a `'` joint to an identifier.
 bool peek_lifetime(const Cursor& in);
 bool eat_lifetime(Cursor& in);
+
+// `-` and a literal after it, as `-1` is two trees.
+QUARN_INLINE bool peek_negative_literal(const Cursor& in) {
+  const TokenTree* literal = in.peek_ahead(1);
+  return literal != nullptr && literal->is_literal() && in.peek().is_punct('-');
+}
+
+// `<` and `>` of generics: a punct each, whatever its spacing, so `>>` closes two.
+QUARN_INLINE bool peek_open_angle(const Cursor& in) {
+  return !in.at_end() && in.peek().is_punct('<');
+}
+QUARN_INLINE bool peek_close_angle(const Cursor& in) {
+  return !in.at_end() && in.peek().is_punct('>');
+}
+
+// `<` items `>`: what `skip_item` reads, separated by commas, a trailing one allowed; a tree
+// that is neither `,` nor `>` after an item is "expected `>`". Precondition: the `<` is next.
+using SkipItem = Result<void> (*)(Cursor& in);
+Result<void> skip_angle_list(Cursor& in, SkipItem skip_item);
 
 // The next tree is a group with `delimiter`, invisible groups around it looked through.
 bool peek_delimited(const Cursor& in, Delimiter delimiter);

@@ -13,8 +13,6 @@ namespace quarn::syntax {
 
 namespace {
 
-Result<TypeKind> skip_type_kind(Cursor& in, TypeBounds bounds);
-
 bool peek_bare_fn_start(const Cursor& in) {
   return peek_keyword(in, "fn") || peek_keyword(in, "unsafe") || peek_keyword(in, "extern");
 }
@@ -50,7 +48,7 @@ Result<void> skip_bare_fn_params(Cursor& parens) {
 }
 
 // `for<'a>`? `unsafe`? (`extern` ABI?)? `fn` `(params)` (`-> Type`)?; `for<...>` already read.
-Result<TypeKind> skip_bare_fn(Cursor& in) {
+Result<void> skip_bare_fn(Cursor& in, TypeBounds /*bounds*/) {
   eat_keyword(in, "unsafe");
   if (eat_keyword(in, "extern")) eat_abi_name(in);
   if (!eat_keyword(in, "fn")) return in.error(msg::kExpectedFn);
@@ -59,187 +57,168 @@ Result<TypeKind> skip_bare_fn(Cursor& in) {
   }
   GroupCursor parens = in.enter();
   Cursor inside = parens.inside;
-  if (Result<void> params = skip_bare_fn_params(inside); !params) return params.take_error();
+  if (Result<void> params = skip_bare_fn_params(inside); !params) return params;
   in = parens.after;
-  if (eat_punct(in, "->")) {
-    if (Result<void> output = skip_type(in, TypeBounds::Deny); !output) return output.take_error();
-  }
-  return TypeKind::BareFn;
+  if (eat_punct(in, "->")) return skip_type(in, TypeBounds::Deny);
+  return Result<void>::ok();
 }
 
 // `for<'a>`, then a function pointer or a bound on a trait object.
-Result<TypeKind> skip_for_type(Cursor& in, TypeBounds bounds) {
+Result<void> skip_for_type(Cursor& in, TypeBounds bounds) {
   in.bump();
-  if (Result<void> params = skip_generic_params(in); !params) return params.take_error();
-  if (peek_bare_fn_start(in)) return skip_bare_fn(in);
-  if (Result<void> trait = skip_path(in, PathStyle::Type); !trait) return trait.take_error();
+  if (Result<void> params = skip_generic_params(in); !params) return params;
+  if (peek_bare_fn_start(in)) return skip_bare_fn(in, bounds);
+  if (Result<void> trait = skip_path(in, PathStyle::Type); !trait) return trait;
   if (bounds == TypeBounds::Allow && eat_punct(in, "+")) {
-    if (Result<void> more = skip_bounds(in, true); !more) return more.take_error();
+    return skip_bounds(in, BoundCount::MaybeNone);
   }
-  return TypeKind::TraitObject;
+  return Result<void>::ok();
 }
 
 // `impl A + B`, `dyn A + 'a`; one bound only where `+` cannot follow (`&dyn A`).
-Result<TypeKind> skip_bounded(Cursor& in, TypeBounds bounds, TypeKind kind) {
+Result<void> skip_bounded(Cursor& in, TypeBounds bounds) {
   in.bump();
-  if (bounds == TypeBounds::Allow) {
-    if (Result<void> all = skip_bounds(in, false); !all) return all.take_error();
-    return kind;
-  }
-  if (Result<void> one = skip_bound(in); !one) return one.take_error();
-  return kind;
+  if (bounds == TypeBounds::Allow) return skip_bounds(in, BoundCount::AtLeastOne);
+  return skip_bound(in);
 }
 
-// `(A, B)`, `(A,)`, `()` or `(A)`.
-Result<TypeKind> skip_paren_type(Cursor& in, TypeBounds bounds) {
+// `(A, B)`, `(A,)`, `()`, `(A)`, or `(A) + B`, a trait object.
+Result<void> skip_paren_type(Cursor& in, TypeBounds bounds) {
   GroupCursor parens = in.enter();
   Cursor inside = parens.inside;
   in = parens.after;
-  if (inside.at_end()) return TypeKind::Tuple;
-  if (Result<void> first = skip_type(inside); !first) return first.take_error();
+  if (inside.at_end()) return Result<void>::ok();
+  if (Result<void> first = skip_type(inside); !first) return first;
   if (inside.at_end()) {
     if (bounds == TypeBounds::Allow && eat_punct(in, "+")) {
-      if (Result<void> more = skip_bounds(in, true); !more) return more.take_error();
-      return TypeKind::TraitObject;
+      return skip_bounds(in, BoundCount::MaybeNone);
     }
-    return TypeKind::Paren;
+    return Result<void>::ok();
   }
   while (!inside.at_end()) {
     if (!eat_punct(inside, ",")) return inside.error(msg::kExpectedComma);
     if (inside.at_end()) break;
-    if (Result<void> elem = skip_type(inside); !elem) return elem.take_error();
+    if (Result<void> elem = skip_type(inside); !elem) return elem;
   }
-  return TypeKind::Tuple;
+  return Result<void>::ok();
 }
 
 // `[T]` or `[T; N]`.
-Result<TypeKind> skip_bracket_type(Cursor& in) {
+Result<void> skip_bracket_type(Cursor& in, TypeBounds /*bounds*/) {
   GroupCursor brackets = in.enter();
   Cursor inside = brackets.inside;
   in = brackets.after;
-  if (Result<void> elem = skip_type(inside); !elem) return elem.take_error();
-  if (inside.at_end()) return TypeKind::Slice;
+  if (Result<void> elem = skip_type(inside); !elem) return elem;
+  if (inside.at_end()) return Result<void>::ok();
   if (!eat_punct(inside, ";")) return inside.error(msg::kExpectedSemicolon);
   if (Result<Expr> len = read_expr(inside); !len) return len.take_error();
-  if (Result<void> end = expect_end(inside); !end) return end.take_error();
-  return TypeKind::Array;
+  return expect_end(inside);
 }
 
 // `&'a mut T`, one `&` at a time: `&&T` is a reference to a reference.
-Result<TypeKind> skip_reference(Cursor& in) {
+Result<void> skip_reference(Cursor& in, TypeBounds /*bounds*/) {
   in.bump();
   eat_lifetime(in);
   eat_keyword(in, "mut");
-  if (Result<void> inner = skip_type(in, TypeBounds::Deny); !inner) return inner.take_error();
-  return TypeKind::Reference;
+  return skip_type(in, TypeBounds::Deny);
 }
 
-Result<TypeKind> skip_pointer(Cursor& in) {
+Result<void> skip_pointer(Cursor& in, TypeBounds /*bounds*/) {
   in.bump();
   if (!eat_keyword(in, "mut") && !eat_keyword(in, "const")) {
     return in.error(msg::kExpectedMutOrConst);
   }
-  if (Result<void> inner = skip_type(in, TypeBounds::Deny); !inner) return inner.take_error();
-  return TypeKind::Pointer;
+  return skip_type(in, TypeBounds::Deny);
 }
 
-Result<TypeKind> skip_path_type(Cursor& in, TypeBounds bounds) {
-  if (Result<void> path = skip_path(in, PathStyle::Type); !path) return path.take_error();
+Result<void> skip_path_type(Cursor& in, TypeBounds bounds) {
+  if (Result<void> path = skip_path(in, PathStyle::Type); !path) return path;
   return skip_type_after_path(in, bounds);
 }
 
-Result<TypeKind> skip_punct_led_type(Cursor& in, TypeBounds bounds) {
+// `!`, `_`, and an invisible group holding a whole type (as a macro wraps `$t:ty`).
+Result<void> skip_one_tree(Cursor& in, TypeBounds /*bounds*/) {
+  in.bump();
+  return Result<void>::ok();
+}
+
+// `?Sized + Send`, a bare trait object led by a maybe-bound; where `+` cannot follow, none.
+Result<void> skip_maybe_bounded(Cursor& in, TypeBounds bounds) {
+  if (bounds == TypeBounds::Deny) return in.error(msg::kExpectedType);
+  return skip_bounds(in, BoundCount::AtLeastOne);
+}
+
+using TypeReader = Result<void> (*)(Cursor& in, TypeBounds bounds);
+
+TypeReader punct_led_type(const Cursor& in) {
   const TokenTree& tree = in.peek();
-  if (tree.is_punct('&')) return skip_reference(in);
-  if (tree.is_punct('*')) return skip_pointer(in);
-  if (tree.is_punct('!')) {
-    in.bump();
-    return TypeKind::Never;
-  }
-  if (tree.is_punct('<') || peek_punct(in, "::")) return skip_path_type(in, bounds);
-  if (tree.is_punct('?') && bounds == TypeBounds::Allow) {
-    if (Result<void> all = skip_bounds(in, false); !all) return all.take_error();
-    return TypeKind::TraitObject;
-  }
-  return in.error(msg::kExpectedType);
+  if (tree.is_punct('&')) return skip_reference;
+  if (tree.is_punct('*')) return skip_pointer;
+  if (tree.is_punct('!')) return skip_one_tree;
+  if (tree.is_punct('<') || peek_punct(in, "::")) return skip_path_type;
+  if (tree.is_punct('?')) return skip_maybe_bounded;
+  return nullptr;
 }
 
-Result<TypeKind> skip_ident_led_type(Cursor& in, TypeBounds bounds) {
-  if (peek_keyword(in, "_")) {
-    take_unwrapped(in);
-    return TypeKind::Infer;
-  }
-  if (peek_bare_fn_start(in)) return skip_bare_fn(in);
-  if (peek_keyword(in, "for")) return skip_for_type(in, bounds);
-  if (peek_keyword(in, "impl")) return skip_bounded(in, bounds, TypeKind::ImplTrait);
-  if (peek_keyword(in, "dyn")) return skip_bounded(in, bounds, TypeKind::TraitObject);
-  if (peek_path(in, PathStyle::Type)) return skip_path_type(in, bounds);
-  return in.error(msg::kExpectedType);
+TypeReader ident_led_type(const Cursor& in) {
+  if (peek_keyword(in, "_")) return skip_one_tree;
+  if (peek_bare_fn_start(in)) return skip_bare_fn;
+  if (peek_keyword(in, "for")) return skip_for_type;
+  if (peek_keyword(in, "impl") || peek_keyword(in, "dyn")) return skip_bounded;
+  if (peek_path(in, PathStyle::Type)) return skip_path_type;
+  return nullptr;
 }
 
-Result<TypeKind> skip_type_kind(Cursor& in, TypeBounds bounds) {
-  DepthGuard depth(in);
-  if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
-  if (in.at_end()) return in.error(msg::kExpectedType);
+// The reader of the type that starts here, by its first trees; null where no type starts.
+// Reading and peek_type both ask here, so they cannot disagree on where a type starts.
+TypeReader type_reader(const Cursor& in) {
+  if (in.at_end()) return nullptr;
   const TokenTree& tree = in.peek();
   switch (tree.kind) {
     case TokenKind::Group:
-      if (tree.is_group(Delimiter::Parenthesis)) return skip_paren_type(in, bounds);
-      if (tree.is_group(Delimiter::Bracket)) return skip_bracket_type(in);
-      if (tree.is_group(Delimiter::None)) {
-        in.bump();
-        return TypeKind::Group;
-      }
-      break;
+      if (tree.is_group(Delimiter::Parenthesis)) return skip_paren_type;
+      if (tree.is_group(Delimiter::Bracket)) return skip_bracket_type;
+      if (tree.is_group(Delimiter::None)) return skip_one_tree;
+      return nullptr;
     case TokenKind::Punct:
-      return skip_punct_led_type(in, bounds);
+      return punct_led_type(in);
     case TokenKind::Ident:
-      return skip_ident_led_type(in, bounds);
+      return ident_led_type(in);
     case TokenKind::Literal:
-      break;
+      return nullptr;
   }
-  return in.error(msg::kExpectedType);
+  return nullptr;
 }
 
 }  // namespace
 
 Result<Type> read_type(Cursor& in, TypeBounds bounds) {
   Cursor start = in;
-  Result<TypeKind> kind = skip_type_kind(in, bounds);
-  if (!kind) return kind.take_error();
-  return Type(*kind, in.since(start));
+  if (Result<void> ty = skip_type(in, bounds); !ty) return ty.take_error();
+  return Type(in.since(start));
 }
 
-bool peek_type(const Cursor& in) {
-  if (in.at_end()) return false;
-  const TokenTree& tree = in.peek();
-  if (tree.is_group()) return !tree.is_group(Delimiter::Brace);
-  if (tree.is_punct()) {
-    return tree.is_punct('&') || tree.is_punct('*') || tree.is_punct('!') || tree.is_punct('<') ||
-           tree.is_punct('?') || peek_punct(in, "::");
-  }
-  return peek_keyword(in, "_") || peek_bare_fn_start(in) || peek_keyword(in, "for") ||
-         peek_keyword(in, "impl") || peek_keyword(in, "dyn") || peek_path(in, PathStyle::Type);
-}
+bool peek_type(const Cursor& in) { return type_reader(in) != nullptr; }
 
 Result<void> skip_type(Cursor& in, TypeBounds bounds) {
-  if (Result<TypeKind> kind = skip_type_kind(in, bounds); !kind) return kind.take_error();
-  return Result<void>::ok();
+  DepthGuard depth(in);
+  if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
+  const TypeReader reader = type_reader(in);
+  if (reader == nullptr) return in.error(msg::kExpectedType);
+  return reader(in, bounds);
 }
 
-Result<TypeKind> skip_type_after_path(Cursor& in, TypeBounds bounds) {
+Result<void> skip_type_after_path(Cursor& in, TypeBounds bounds) {
   const TokenTree* group = in.peek_ahead(1);
   if (!in.at_end() && in.peek().is_punct('!') && group != nullptr && group->is_group() &&
       !group->is_group(Delimiter::None)) {
-    in.bump();
-    in.bump();
-    return TypeKind::Macro;
+    in.bump(2);
+    return Result<void>::ok();
   }
   if (bounds == TypeBounds::Allow && eat_punct(in, "+")) {
-    if (Result<void> more = skip_bounds(in, true); !more) return more.take_error();
-    return TypeKind::TraitObject;
+    return skip_bounds(in, BoundCount::MaybeNone);
   }
-  return TypeKind::Path;
+  return Result<void>::ok();
 }
 
 }  // namespace quarn::syntax

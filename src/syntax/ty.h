@@ -10,34 +10,16 @@
 
 namespace quarn::syntax {
 
-enum class TypeKind : uint8_t {
-  Path,         // `Vec<T>`, `<T as Trait>::Out`, `Self`
-  Reference,    // `&'a mut T`
-  Pointer,      // `*const T`
-  Slice,        // `[T]`
-  Array,        // `[T; 4]`
-  Tuple,        // `()`, `(A,)`, `(A, B)`
-  Paren,        // `(dyn A + B)`
-  BareFn,       // `unsafe extern "C" fn(u8) -> u8`, `for<'a> fn(&'a T)`
-  ImplTrait,    // `impl Iterator<Item = u8> + Send`
-  TraitObject,  // `dyn Error + 'static`, the bare `Error + Send` of older editions
-  Never,        // `!`
-  Infer,        // `_`
-  Macro,        // `ty!(...)`
-  Group,        // an invisible group, as a macro wraps `$t:ty`: one whole type
-};
-
+// A type as the trees it was read from.
 class Type {
  public:
-  Type(TypeKind kind, TokenStream tokens) : kind_(kind), tokens_(std::move(tokens)) {}
+  explicit Type(TokenStream tokens) : tokens_(std::move(tokens)) {}
 
-  TypeKind kind() const { return kind_; }
   // The trees read, with their spans; an invisible group stays whole.
   const TokenStream& tokens() const { return tokens_; }
   void print(TokenStream& out) const { append(out, tokens_); }
 
  private:
-  TypeKind kind_;
   TokenStream tokens_;
 };
 
@@ -57,6 +39,6 @@ Result<void> skip_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
 
 // What may follow a path in a type: `!(...)` making it a macro, `+ Bound` (when allowed) a
 // bare trait object; else it stays a path.
-Result<TypeKind> skip_type_after_path(Cursor& in, TypeBounds bounds);
+Result<void> skip_type_after_path(Cursor& in, TypeBounds bounds);
 
 }  // namespace quarn::syntax

@@ -23,17 +23,16 @@ Result<Visibility> read_restricted(Cursor& in, const Cursor& start) {
   GroupCursor parens = in.enter();
   Cursor inside = parens.inside;
   eat_keyword(inside, "in");
-  Result<Path> path = read_path(inside, PathStyle::Meta);
-  if (!path) return path.take_error();
+  if (Result<void> path = skip_path(inside, PathStyle::Meta); !path) return path.take_error();
   if (Result<void> end = expect_end(inside); !end) return end.take_error();
   in = parens.after;
-  return Visibility::restricted(in.since(start), std::move(*path));
+  return Visibility::written(in.since(start));
 }
 
 Result<Visibility> read_written(Cursor& in) {
   const Cursor start = in;
   if (!eat_keyword(in, "pub")) return Visibility::inherited();
-  if (!peek_restriction(in)) return Visibility::plain(in.since(start));
+  if (!peek_restriction(in)) return Visibility::written(in.since(start));
   return read_restricted(in, start);
 }
 

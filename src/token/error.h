@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "token/check.h"
 #include "token/str.h"
 #include "token/token.h"
 #include "token/vec.h"
@@ -25,8 +26,7 @@ class Error {
     String text;
   };
 
-  // Defined in error.cpp, so the vector of further messages is compiled there alone: every
-  // reader moves and drops errors.
+  // Defined in error.cpp, with the code of the messages' vector.
   Error(const Error& other);
   Error(Error&& other) noexcept;
   Error& operator=(const Error& other);
@@ -71,8 +71,7 @@ class Error {
 };
 
 // A T or an Error. No default constructor, so `return {};` cannot pass for success.
-// A tagged union rather than two std::optionals: every reader returns one, so each T it
-// holds should cost a few small functions, not two sets of optional machinery.
+// A tagged union of the two.
 template <class T>
 class [[nodiscard]] Result {
  public:
@@ -96,12 +95,31 @@ class [[nodiscard]] Result {
   }
 
   QUARN_INLINE explicit operator bool() const { return ok_; }
-  QUARN_INLINE T& operator*() { return value_; }
-  QUARN_INLINE const T& operator*() const { return value_; }
-  QUARN_INLINE T* operator->() { return &value_; }
-  QUARN_INLINE const T* operator->() const { return &value_; }
-  QUARN_INLINE const Error& error() const { return error_; }
-  Error take_error() { return std::move(error_); }
+  // Preconditions: the value of a success, the error of a failure.
+  QUARN_INLINE T& operator*() {
+    QUARN_ASSERT(ok_);
+    return value_;
+  }
+  QUARN_INLINE const T& operator*() const {
+    QUARN_ASSERT(ok_);
+    return value_;
+  }
+  QUARN_INLINE T* operator->() {
+    QUARN_ASSERT(ok_);
+    return &value_;
+  }
+  QUARN_INLINE const T* operator->() const {
+    QUARN_ASSERT(ok_);
+    return &value_;
+  }
+  QUARN_INLINE const Error& error() const {
+    QUARN_ASSERT(!ok_);
+    return error_;
+  }
+  Error take_error() {
+    QUARN_ASSERT(!ok_);
+    return std::move(error_);
+  }
 
  private:
   union {
@@ -119,8 +137,15 @@ class [[nodiscard]] Result<void> {
   Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
 
   explicit operator bool() const { return error_.none_; }
-  const Error& error() const { return error_; }
-  Error take_error() { return std::move(error_); }
+  // Preconditions: a failure.
+  const Error& error() const {
+    QUARN_ASSERT(!error_.none_);
+    return error_;
+  }
+  Error take_error() {
+    QUARN_ASSERT(!error_.none_);
+    return std::move(error_);
+  }
 
  private:
   Error error_;

@@ -1,7 +1,10 @@
 // Checks of literal bodies, after the Rust Reference's escapes.
 #include "token/lex_escape.h"
 
+#include <utility>
+
 #include "token/escape.h"
+#include "token/fill.h"
 #include "token/lex_messages.h"
 #include "token/str.h"
 
@@ -18,80 +21,86 @@ bool is_single_char_kind(QuotedKind kind) {
 String with_char(StringView message, char32_t c) {
   String shown;
   append_shown_char(shown, c);
-  return lex_msg::lex_fill(message, "{char}", shown);
+  return fill(message, {{"{char}", shown}});
 }
 
-unsigned hex_value(char32_t c) {
-  if (is_dec_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
+Unescaped failed(size_t begin, size_t end, String text) {
+  Unescaped fault;
+  fault.fault = LexFault{begin, end, std::move(text)};
+  return fault;
 }
 
-Scanned nul_in_c_string(size_t begin, size_t end) {
-  return Scanned::failed(begin, end, String::of_static(lex_msg::kNulInCString));
+Unescaped nul_in_c_string(size_t begin, size_t end) {
+  return failed(begin, end, String::of_static(lex_msg::kNulInCString));
 }
 
-// `\x7F`: two hex digits; above 0x7F only bytes and C strings.
-Scanned check_hex_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
+Unescaped unescaped(size_t end, char32_t value, UnescapedForm form = UnescapedForm::CodePoint) {
+  Unescaped one;
+  one.end = end;
+  one.value = value;
+  one.form = form;
+  return one;
+}
+
+// `\x7F`: two hex digits; above 0x7F only bytes and C strings, where it is a byte.
+Unescaped read_hex_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   unsigned value = 0;
   for (size_t at = backslash + 2; at < backslash + 4; ++at) {
-    if (at >= end)
-      return Scanned::failed(backslash, at, String::of_static(lex_msg::kHexEscapeTooShort));
+    if (at >= end) return failed(backslash, at, String::of_static(lex_msg::kHexEscapeTooShort));
     const CodePoint digit = code_point_at(src, at);
     if (!is_hex_digit(digit.value)) {
-      return Scanned::failed(at, at + digit.size,
-                             with_char(lex_msg::kInvalidHexEscape, digit.value));
+      return failed(at, at + digit.size, with_char(lex_msg::kInvalidHexEscape, digit.value));
     }
-    value = value * 16 + hex_value(digit.value);
+    value = value * 16 + static_cast<unsigned>(hex_digit_value(digit.value));
   }
   const size_t escape_end = backslash + 4;
   const bool ascii_only = kind == QuotedKind::Char || kind == QuotedKind::Str;
   if (ascii_only && value > 0x7F) {
-    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kHexEscapeOutOfRange));
+    return failed(backslash, escape_end, String::of_static(lex_msg::kHexEscapeOutOfRange));
   }
   if (kind == QuotedKind::CStr && value == 0) return nul_in_c_string(backslash, escape_end);
-  return Scanned::to(escape_end);
+  return unescaped(escape_end, value, ascii_only ? UnescapedForm::CodePoint : UnescapedForm::Byte);
 }
 
 // `\u{10FFFF}`: one to six hex digits with underscores, a scalar value, not in bytes.
-Scanned check_unicode_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
+Unescaped read_unicode_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
   const size_t brace = backslash + 2;
   if (is_byte_kind(kind)) {
-    return Scanned::failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeInByte));
+    return failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeInByte));
   }
   if (brace >= end || src[brace] != '{') {
-    return Scanned::failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeNoBrace));
+    return failed(backslash, brace, String::of_static(lex_msg::kUnicodeEscapeNoBrace));
   }
   size_t at = brace + 1;
   if (at < end && src[at] == '_') {
-    return Scanned::failed(at, at + 1, String::of_static(lex_msg::kUnicodeEscapeLeadingUnderscore));
+    return failed(at, at + 1, String::of_static(lex_msg::kUnicodeEscapeLeadingUnderscore));
   }
   uint32_t value = 0;
   int digits = 0;
   for (;; ++at) {
     if (at >= end) {
-      return Scanned::failed(backslash, at, String::of_static(lex_msg::kUnicodeEscapeUnclosed));
+      return failed(backslash, at, String::of_static(lex_msg::kUnicodeEscapeUnclosed));
     }
     const CodePoint c = code_point_at(src, at);
     if (c.value == '}') break;
     if (c.value == '_') continue;
     if (!is_hex_digit(c.value)) {
-      return Scanned::failed(at, at + c.size, with_char(lex_msg::kInvalidUnicodeEscape, c.value));
+      return failed(at, at + c.size, with_char(lex_msg::kInvalidUnicodeEscape, c.value));
     }
     if (++digits > 6) {
-      return Scanned::failed(backslash, at + 1, String::of_static(lex_msg::kUnicodeEscapeOverlong));
+      return failed(backslash, at + 1, String::of_static(lex_msg::kUnicodeEscapeOverlong));
     }
-    value = value * 16 + hex_value(c.value);
+    value = value * 16 + static_cast<unsigned>(hex_digit_value(c.value));
   }
   const size_t escape_end = at + 1;
   if (digits == 0) {
-    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeEmpty));
+    return failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeEmpty));
   }
   if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return Scanned::failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeValue));
+    return failed(backslash, escape_end, String::of_static(lex_msg::kUnicodeEscapeValue));
   }
   if (kind == QuotedKind::CStr && value == 0) return nul_in_c_string(backslash, escape_end);
-  return Scanned::to(escape_end);
+  return unescaped(escape_end, value);
 }
 
 // A backslash and a line break in a string: the break and the indentation after it vanish.
@@ -106,35 +115,47 @@ bool starts_line_break(StringView src, size_t at, size_t end) {
   return src[at] == '\n' || (src[at] == '\r' && at + 1 < end && src[at + 1] == '\n');
 }
 
-// One escape starting at the backslash `backslash`.
-Scanned check_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
-  const size_t at = backslash + 1;
-  if (at >= end) return Scanned::failed(backslash, at, String::of_static(lex_msg::kLoneSlash));
-  const CodePoint c = code_point_at(src, at);
-  switch (c.value) {
+// The value of a one-character escape (`\n`, `\'`), or 0 for none.
+char32_t simple_escape(char32_t c) {
+  switch (c) {
     case 'n':
+      return '\n';
     case 'r':
+      return '\r';
     case 't':
+      return '\t';
     case '\\':
     case '\'':
     case '"':
-      return Scanned::to(at + 1);
+      return c;
+    default:
+      return 0;
+  }
+}
+
+// One escape starting at the backslash `backslash`.
+Unescaped read_escape(StringView src, size_t backslash, size_t end, QuotedKind kind) {
+  const size_t at = backslash + 1;
+  if (at >= end) return failed(backslash, at, String::of_static(lex_msg::kLoneSlash));
+  const CodePoint c = code_point_at(src, at);
+  if (const char32_t value = simple_escape(c.value); value != 0) return unescaped(at + 1, value);
+  switch (c.value) {
     case '0':
       if (kind == QuotedKind::CStr) return nul_in_c_string(backslash, at + 1);
-      return Scanned::to(at + 1);
+      return unescaped(at + 1, 0);
     case 'x':
-      return check_hex_escape(src, backslash, end, kind);
+      return read_hex_escape(src, backslash, end, kind);
     case 'u':
-      return check_unicode_escape(src, backslash, end, kind);
+      return read_unicode_escape(src, backslash, end, kind);
     default:
       break;
   }
   if (!is_single_char_kind(kind) && starts_line_break(src, at, end)) {
-    return Scanned::to(skip_line_continuation(src, at, end));
+    return unescaped(skip_line_continuation(src, at, end), 0, UnescapedForm::Continuation);
   }
   const StringView message =
       is_byte_kind(kind) ? lex_msg::kUnknownByteEscape : lex_msg::kUnknownCharEscape;
-  return Scanned::failed(backslash, at + c.size, with_char(message, c.value));
+  return failed(backslash, at + c.size, with_char(message, c.value));
 }
 
 // A character that a `char` or byte literal must write as an escape, shown as one.
@@ -162,7 +183,7 @@ LexFault check_plain_char(StringView src, size_t at, size_t end, QuotedKind kind
     if (!escaped.empty()) {
       const StringView message =
           kind == QuotedKind::Byte ? lex_msg::kByteMustBeEscaped : lex_msg::kCharMustBeEscaped;
-      return LexFault{at, after, lex_msg::lex_fill(message, "{char}", escaped)};
+      return LexFault{at, after, fill(message, {{"{char}", escaped}})};
     }
   } else if (c.value == '\r' && !(after < end && src[after] == '\n')) {
     return LexFault{at, after, String::of_static(lex_msg::kBareCrInString)};
@@ -189,19 +210,23 @@ LexFault check_char_count(LiteralBody body, size_t count) {
 
 }  // namespace
 
+Unescaped unescape_next(StringView src, size_t at, size_t end, QuotedKind kind) {
+  if (src[at] == '\\') return read_escape(src, at, end, kind);
+  if (LexFault fault = check_plain_char(src, at, end, kind)) {
+    Unescaped plain;
+    plain.fault = std::move(fault);
+    return plain;
+  }
+  const CodePoint c = code_point_at(src, at);
+  return unescaped(at + c.size, c.value);
+}
+
 LexFault check_quoted_body(StringView src, LiteralBody body, QuotedKind kind) {
   size_t count = 0;
-  size_t at = body.begin;
-  while (at < body.end) {
-    if (src[at] == '\\') {
-      Scanned escape = check_escape(src, at, body.end, kind);
-      if (escape.fault) return std::move(escape.fault);
-      at = escape.end;
-    } else {
-      if (LexFault fault = check_plain_char(src, at, body.end, kind)) return fault;
-      at += code_point_at(src, at).size;
-    }
-    ++count;
+  for (size_t at = body.begin; at < body.end; ++count) {
+    Unescaped next = unescape_next(src, at, body.end, kind);
+    if (next.fault) return std::move(next.fault);
+    at = next.end;
   }
   if (is_single_char_kind(kind)) return check_char_count(body, count);
   return LexFault{};

@@ -2,6 +2,7 @@
 #include "token/lex_literal.h"
 
 #include "token/escape.h"
+#include "token/fill.h"
 #include "token/lex_escape.h"
 #include "token/lex_messages.h"
 #include "token/str.h"
@@ -58,8 +59,7 @@ StringView base_name(int base) {
 LexFault check_digits_below(StringView src, size_t begin, size_t end, int base) {
   for (size_t at = begin; at < end; ++at) {
     if (src[at] != '_' && src[at] - '0' >= base) {
-      return LexFault{at, at + 1,
-                      lex_msg::lex_fill(lex_msg::kInvalidDigit, "{base}", decimal(base))};
+      return LexFault{at, at + 1, fill(lex_msg::kInvalidDigit, {{"{base}", decimal(base)}})};
     }
   }
   return LexFault{};
@@ -123,7 +123,7 @@ Scanned scan_number(StringView src, size_t begin) {
   pos = fraction.end.end;
   if (fraction.is_float && base != 10) {
     return Scanned::failed(begin, pos,
-                           lex_msg::lex_fill(lex_msg::kNonDecimalFloat, "{base}", base_name(base)));
+                           fill(lex_msg::kNonDecimalFloat, {{"{base}", base_name(base)}}));
   }
   if (base == 2 || base == 8) {
     if (LexFault fault = check_digits_below(src, digits_begin, digits_end, base)) {
@@ -191,8 +191,7 @@ Scanned scan_raw(StringView src, size_t begin, size_t hashes_at, RawKind kind) {
   const size_t hashes = pos - hashes_at;
   if (hashes > kMaxRawHashes) {
     String count = decimal(hashes);
-    return Scanned::failed(begin, pos,
-                           lex_msg::lex_fill(lex_msg::kTooManyHashes, "{count}", count));
+    return Scanned::failed(begin, pos, fill(lex_msg::kTooManyHashes, {{"{count}", count}}));
   }
   if (pos >= src.size()) {
     return Scanned::failed(begin, pos, String::of_static(lex_msg::kUnterminatedRawString));
@@ -202,7 +201,7 @@ Scanned scan_raw(StringView src, size_t begin, size_t hashes_at, RawKind kind) {
     String shown;
     append_shown_char(shown, bad.value);
     return Scanned::failed(pos, pos + bad.size,
-                           lex_msg::lex_fill(lex_msg::kRawStringStarter, "{char}", shown));
+                           fill(lex_msg::kRawStringStarter, {{"{char}", shown}}));
   }
   const size_t body_begin = pos + 1;
   for (size_t quote = src.find('"', body_begin); quote != StringView::npos;

@@ -1,4 +1,4 @@
-// Every text the lexer can report. Holes are named in braces and filled by lex_fill().
+// Every text the lexer can report. Holes are named in braces and filled by quarn::fill.
 #pragma once
 
 #include "token/str.h"
@@ -68,11 +68,5 @@ inline constexpr StringView kNonAsciiInRawByteString =
     "non-ASCII character in raw byte string literal";
 inline constexpr StringView kNulInCString =
     "null characters in C string literals are not supported";
-
-// `message` with its hole `hole` (with braces, "{char}") replaced by `value`.
-template <typename Message, typename Value>
-String lex_fill(const Message& message, StringView hole, const Value& value) {
-  return fill_hole(message, hole, value);
-}
 
 }  // namespace quarn::lex_msg

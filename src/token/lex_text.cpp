@@ -134,8 +134,13 @@ bool is_punct_char(char32_t c) {
 
 bool is_dec_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-bool is_hex_digit(char32_t c) {
-  return is_dec_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+bool is_hex_digit(char32_t c) { return hex_digit_value(c) >= 0; }
+
+int hex_digit_value(char32_t c) {
+  if (is_dec_digit(c)) return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
 }
 
 }  // namespace quarn::lexing

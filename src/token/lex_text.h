@@ -43,6 +43,8 @@ bool is_punct_char(char32_t c);
 
 bool is_dec_digit(char32_t c);
 bool is_hex_digit(char32_t c);
+// The value of hex digit `c` (`0`-`9`, `a`-`f`, `A`-`F`); -1 for any other character.
+int hex_digit_value(char32_t c);
 
 // Malformed text: the byte range at fault and the message. Every message has text, so an
 // empty one stands for no fault.

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "token/escape.h"
+#include "token/fill.h"
+#include "token/group_stack.h"
 #include "token/lex_literal.h"
 #include "token/lex_messages.h"
 #include "token/lex_text.h"
@@ -49,16 +51,15 @@ class Lexer {
   bool starts_comment(size_t pos) const {
     return byte_at(pos) == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*');
   }
-  void push(TokenTree tree) { trees_.push_back(tree); }
+  QUARN_INLINE void push(const TokenTree& tree) { trees_.written().push_back(tree); }
 
   Context& ctx_;
   StringView src_;
   SpanMaker& spans_;
   size_t pos_ = 0;
-  // The trees lexed so far. An open group stands as a group tree with its delimiter and its
-  // opening span, its text the opening delimiter in the source, followed by what it holds.
-  TokenStream trees_;
-  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  // The trees lexed so far. An open group's tree has its delimiter and its opening span, its
+  // text the opening delimiter in the source.
+  GroupStack trees_;
 };
 
 Result<TokenStream> Lexer::run() {
@@ -70,12 +71,12 @@ Result<TokenStream> Lexer::run() {
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
     // Before the next token, which may index what this one pushed.
-    if (!ctx_.check(trees_) || !ctx_.check(open_)) return Error::out_of_memory();
+    if (!ctx_.check(trees_)) return Error::out_of_memory();
   }
-  if (!open_.empty()) {
-    return Error::at(trees_[open_.back()].open, String::of_static(lex_msg::kUnclosedDelimiter));
+  if (trees_.has_open()) {
+    return Error::at(trees_.innermost().open, String::of_static(lex_msg::kUnclosedDelimiter));
   }
-  return std::move(trees_);
+  return trees_.finish();
 }
 
 void Lexer::skip_whitespace() {
@@ -115,7 +116,7 @@ Result<void> Lexer::lex_token() {
   }
   String shown;
   append_shown_char(shown, c.value);
-  return error(pos_, pos_ + c.size, lex_msg::lex_fill(lex_msg::kUnknownStart, "{char}", shown));
+  return error(pos_, pos_ + c.size, fill(lex_msg::kUnknownStart, {{"{char}", shown}}));
 }
 
 Result<void> Lexer::lex_comment() {
@@ -191,38 +192,32 @@ Result<void> Lexer::push_doc(size_t begin, size_t end, bool inner, StringView co
 }
 
 void Lexer::open_group(Delimiter delimiter) {
-  open_.push_back(static_cast<uint32_t>(trees_.size()));
   TokenTree group;
   group.kind = TokenKind::Group;
-  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_delimiter(delimiter);
   group.open = span(pos_, pos_ + 1);
   group.text = src_.substr(pos_, 1);
-  trees_.push_back(group);
+  trees_.open(group);
   ++pos_;
 }
 
 Result<void> Lexer::close_group(char close) {
   const char shown[] = {close, '\0'};
   const Span close_span = span(pos_, pos_ + 1);
-  if (open_.empty()) {
-    return Error::at(close_span,
-                     lex_msg::lex_fill(lex_msg::kUnexpectedClose, "{delimiter}", shown));
+  if (!trees_.has_open()) {
+    return Error::at(close_span, fill(lex_msg::kUnexpectedClose, {{"{delimiter}", shown}}));
   }
-  const auto at = static_cast<ptrdiff_t>(open_.back());
-  const TokenTree opened = trees_[open_.back()];
+  const TokenTree& opened = trees_.innermost();
   if (closing_char(opened.delimiter()) != close) {
-    return Error::at(close_span,
-                     lex_msg::lex_fill(lex_msg::kMismatchedClose, "{delimiter}", shown));
+    return Error::at(close_span, fill(lex_msg::kMismatchedClose, {{"{delimiter}", shown}}));
   }
-  open_.pop_back();
-  ++pos_;
-  TokenStream inside(trees_.begin() + at + 1, trees_.end());
-  trees_.truncate(static_cast<size_t>(at));
   const auto open_at = static_cast<size_t>(opened.text.data() - src_.data());
-  TokenTree group = ctx_.make_group(opened.delimiter(), std::move(inside), span(open_at, pos_));
-  group.open = opened.open;
-  group.close = close_span;
-  push(group);
+  ++pos_;
+  const Span whole = span(open_at, pos_);
+  TokenTree* group = trees_.close(ctx_);
+  if (group == nullptr) return Error::out_of_memory();
+  group->span = whole;
+  group->close = close_span;
   return Result<void>::ok();
 }
 
@@ -249,15 +244,14 @@ Result<void> Lexer::lex_lifetime(size_t name_begin, bool raw) {
     return error(pos_, end, String::of_static(lex_msg::kLifetimeStartsWithNumber));
   }
   if (raw && !can_be_raw(name)) {
-    return error(pos_, end, lex_msg::lex_fill(lex_msg::kCannotBeRawLifetime, "{name}", name));
+    return error(pos_, end, fill(lex_msg::kCannotBeRawLifetime, {{"{name}", name}}));
   }
   if (!raw && byte_at(end) == '#') {
-    return error(pos_, end + 1,
-                 lex_msg::lex_fill(lex_msg::kUnknownLifetimePrefix, "{prefix}", name));
+    return error(pos_, end + 1, fill(lex_msg::kUnknownLifetimePrefix, {{"{prefix}", name}}));
   }
   push(Context::punct('\'', Spacing::Joint, span(pos_, pos_ + 1)));
   TokenTree ident = Context::ident(name, span(pos_ + 1, end));
-  ident.flag = raw ? 1 : 0;
+  ident.set_raw(raw);
   push(ident);
   pos_ = end;
   return Result<void>::ok();
@@ -280,14 +274,14 @@ Result<void> Lexer::lex_ident() {
   const size_t end = ident_chars_end(src_, name_begin);
   const StringView name = src_.substr(name_begin, end - name_begin);
   if (raw && !can_be_raw(name)) {
-    return error(begin, end, lex_msg::lex_fill(lex_msg::kCannotBeRaw, "{name}", name));
+    return error(begin, end, fill(lex_msg::kCannotBeRaw, {{"{name}", name}}));
   }
   const char next = byte_at(end);
   if (!raw && (next == '#' || next == '"' || next == '\'')) {
-    return error(begin, end + 1, lex_msg::lex_fill(lex_msg::kUnknownPrefix, "{prefix}", name));
+    return error(begin, end + 1, fill(lex_msg::kUnknownPrefix, {{"{prefix}", name}}));
   }
   TokenTree ident = Context::ident(name, span(begin, end));
-  ident.flag = raw ? 1 : 0;
+  ident.set_raw(raw);
   push(ident);
   pos_ = end;
   return Result<void>::ok();

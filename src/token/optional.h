@@ -1,10 +1,11 @@
-// The core's optional value. std::optional compiles five layers of base templates for every
-// type it holds, which the core, built unoptimized, pays for in build time and calls.
+// The core's optional value. Not std::optional: its value() throws, and throwing needs the
+// C++ runtime library, which the core does not link.
 #pragma once
 
 #include <new>
 #include <type_traits>
 
+#include "token/check.h"
 #include "token/inline.h"
 
 namespace quarn {
@@ -60,12 +61,30 @@ class Optional {
   explicit operator bool() const { return present_; }
 
   // Preconditions: has_value().
-  QUARN_INLINE T& operator*() { return value_; }
-  QUARN_INLINE const T& operator*() const { return value_; }
-  QUARN_INLINE T* operator->() { return &value_; }
-  QUARN_INLINE const T* operator->() const { return &value_; }
-  QUARN_INLINE T& value() { return value_; }
-  QUARN_INLINE const T& value() const { return value_; }
+  QUARN_INLINE T& operator*() {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
+  QUARN_INLINE const T& operator*() const {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
+  QUARN_INLINE T* operator->() {
+    QUARN_ASSERT(present_);
+    return &value_;
+  }
+  QUARN_INLINE const T* operator->() const {
+    QUARN_ASSERT(present_);
+    return &value_;
+  }
+  QUARN_INLINE T& value() {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
+  QUARN_INLINE const T& value() const {
+    QUARN_ASSERT(present_);
+    return value_;
+  }
 
   template <typename... Args>
   T& emplace(Args&&... args) {

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "token/group_stack.h"
+#include "token/internal_messages.h"
 #include "token/str_view.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn {
 
@@ -30,7 +31,7 @@ class Template {
 
   const TokenTree* begin() const { return trees_; }
   const TokenTree* end() const { return trees_ + size_; }
-  // Why the words make no template (a static text), or an empty text.
+  // Why the words make no template (an internal error's text), or an empty text.
   constexpr StringView fault() const { return fault_; }
 
  private:
@@ -57,12 +58,6 @@ class Quote {
  public:
   Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) {}
 
-  // The span of the template tokens written from now on.
-  Quote& at(Span span) {
-    span_ = span;
-    return *this;
-  }
-
   // The template's trees at the current span; a malformed template fails the Context.
   // Its texts are views: static words only.
   Quote& text(const Template& words);
@@ -79,10 +74,7 @@ class Quote {
  private:
   Context& ctx_;
   Span span_;
-  // Everything written. An open group stands as a group tree with its delimiter and span but
-  // no contents yet, followed by what it holds so far.
-  TokenStream trees_;
-  Vec<uint32_t> open_;  // the positions of the open groups in trees_, innermost last
+  GroupStack trees_;  // everything written
 };
 
 constexpr Template::Template(StringView words) {
@@ -103,17 +95,17 @@ constexpr Template::Template(StringView words) {
     if (starts_ident(word[0])) {
       const bool raw = word.size() > 2 && word[0] == 'r' && word[1] == '#';
       tree.kind = TokenKind::Ident;
-      tree.flag = raw ? 1 : 0;
+      tree.set_raw(raw);
       tree.text = raw ? word.substr(2) : word;
       push(tree);
       continue;
     }
     for (size_t i = 0; i < word.size(); ++i) {
       tree.kind = TokenKind::Punct;
-      tree.flag = static_cast<uint8_t>(i + 1 < word.size() ? Spacing::Joint : Spacing::Alone);
+      tree.set_spacing(i + 1 < word.size() ? Spacing::Joint : Spacing::Alone);
       tree.punct = word[i];
       tree.text = Context::punct_text(word[i]);
-      if (tree.text.empty()) fault_ = "not a punctuation character";
+      if (tree.text.empty()) fault_ = internal_msg::kNotPunctuation;
       push(tree);
     }
   }
@@ -121,7 +113,7 @@ constexpr Template::Template(StringView words) {
 
 constexpr void Template::push(const TokenTree& tree) {
   if (size_ == kCapacity) {
-    fault_ = "a template has too many tokens";
+    fault_ = internal_msg::kTemplateTooLong;
     return;
   }
   trees_[size_++] = tree;

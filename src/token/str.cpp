@@ -16,13 +16,14 @@ String::String(String&& other) noexcept
   other.lost_ = false;
 }
 
-String::String(const String& other) : lost_(other.lost_) {
+String::String(const String& other) {
   if (other.capacity_ == 0) {
     data_ = other.data_;
     size_ = other.size_;
   } else {
-    append(other);
+    append(other.view());
   }
+  if (other.lost_) lost_ = true;
 }
 
 String& String::operator=(const String& other) {

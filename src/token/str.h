@@ -21,6 +21,7 @@ concept ForeignText =
 
 class String {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): std's name, as StringView's
   static constexpr size_t npos = StringView::npos;
 
   String() = default;
@@ -84,8 +85,9 @@ class String {
   String& append(const char* text) { return append(StringView(text)); }
   // As append(StringView); a lost `text` makes this one lost.
   String& append(const String& text) {
+    append(text.view());
     if (text.lost_) lost_ = true;
-    return append(text.view());
+    return *this;
   }
   String& append(size_t count, char c);
   String& assign(StringView text);
@@ -131,16 +133,6 @@ requires WithString<A, B> String operator+(const A& a, const B& b) {
   String out = StringView(a) + StringView(b);
   if (lost_text(a) || lost_text(b)) out.mark_lost();
   return out;
-}
-
-// `message` with its first `hole` replaced by `value`; lost when either was.
-template <typename Message, typename Value>
-String fill_hole(const Message& message, StringView hole, const Value& value) {
-  String text{StringView(message)};
-  const size_t at = text.find(hole);
-  if (at != String::npos) text.replace(at, hole.size(), value);
-  if (lost_text(message) || lost_text(value)) text.mark_lost();
-  return text;
 }
 
 // `value` in decimal digits.

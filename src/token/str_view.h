@@ -27,6 +27,7 @@ concept TextFromData = std::is_constructible_v<Text, const char*, size_t>;
 
 class StringView {
  public:
+  // NOLINTNEXTLINE(readability-identifier-naming): std's name, so edits port by a rename
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   constexpr StringView() = default;
@@ -55,8 +56,9 @@ class StringView {
   QUARN_INLINE constexpr char front() const { return data_[0]; }
   QUARN_INLINE constexpr char back() const { return data_[size_ - 1]; }
 
-  // From `pos` (at most size()), at most `count` bytes.
+  // From `pos`, at most `count` bytes; empty from a `pos` past the end (where std throws).
   constexpr StringView substr(size_t pos, size_t count = npos) const {
+    if (pos > size_) pos = size_;
     const size_t rest = size_ - pos;
     return StringView(data_ + pos, count < rest ? count : rest);
   }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "token/internal_messages.h"
 #include "token/memory.h"
 #include "token/str.h"
 
@@ -57,9 +58,9 @@ const TokenStream& Context::contents_outline(const TokenTree& group, char stop) 
 
 // A level read with less detail than a reader wants is fetched again.
 const TokenStream& Context::fetch(const TokenTree& group, LevelDetail detail) {
-  if (group.stream != kNoHandle) return *streams_[group.stream];
+  if (group.contents_index != kNoHandle) return *streams_[group.contents_index];
   if (group.handle == kNoHandle || source_ == nullptr) {
-    fail("a group has no contents");
+    fail(internal_msg::kGroupWithoutContents);
     return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, Fetched{});
@@ -84,16 +85,16 @@ const TokenStream& Context::fetch(const TokenTree& group, LevelDetail detail) {
 TokenTree Context::make_group(Delimiter delimiter, TokenStream content, Span span) {
   TokenTree group;
   group.kind = TokenKind::Group;
-  group.flag = static_cast<uint8_t>(delimiter);
+  group.set_delimiter(delimiter);
   group.set_span(span);
-  group.stream = store(std::move(content));
+  group.contents_index = store(std::move(content));
   return group;
 }
 
 TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
   TokenTree copy = group;
   copy.handle = kNoHandle;
-  copy.stream = store(std::move(content));
+  copy.contents_index = store(std::move(content));
   return copy;
 }
 
@@ -111,7 +112,7 @@ TokenTree Context::ident(StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
   if (text.substr(0, 2) == "r#") {
-    tree.flag = 1;
+    tree.set_raw(true);
     text.remove_prefix(2);
   }
   tree.text = text;
@@ -122,7 +123,7 @@ TokenTree Context::ident(StringView text, Span span) {
 TokenTree Context::punct(char c, Spacing spacing, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Punct;
-  tree.flag = static_cast<uint8_t>(spacing);
+  tree.set_spacing(spacing);
   tree.punct = c;
   tree.text = punct_text(c);
   tree.span = span;
@@ -132,7 +133,7 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
 TokenTree Context::string_literal(StringView value, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.flag = static_cast<uint8_t>(LiteralForm::String);
+  tree.set_literal_form(LiteralForm::String);
   tree.text = intern(String(value));
   tree.span = span;
   return tree;
@@ -148,7 +149,7 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
   } while (value != 0);
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
+  tree.set_literal_form(LiteralForm::Usize);
   tree.text = intern(String(begin, end));
   tree.span = span;
   return tree;
@@ -157,7 +158,7 @@ TokenTree Context::usize_literal(uint64_t value, Span span) {
 TokenTree Context::source_literal(StringView source_text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.flag = static_cast<uint8_t>(LiteralForm::Source);
+  tree.set_literal_form(LiteralForm::Source);
   tree.text = source_text;
   tree.span = span;
   return tree;

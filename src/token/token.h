@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "token/check.h"
 #include "token/str.h"
 #include "token/vec.h"
 
@@ -46,8 +47,13 @@ enum class LiteralForm : uint8_t {
 // fetching a host group's level the first time a reader enters it.
 struct TokenTree {
   TokenKind kind = TokenKind::Punct;
-  // Ident: raw (`r#type`). Punct: Spacing. Group: Delimiter. Literal: LiteralForm.
-  uint8_t flag = 0;
+
+ private:
+  // Read and written by the accessors below, by kind; beside `kind`, where it costs no room.
+  // 0 is a default tree's: not raw, Alone, Parenthesis, Host.
+  uint8_t flag_ = 0;
+
+ public:
   char punct = 0;         // a punct's character, also its text; 0 for every other tree
   Span span = kCallSite;  // a group's whole span
   Span open = kCallSite;  // a group's opening delimiter
@@ -58,25 +64,54 @@ struct TokenTree {
   // The host's tree, by which an unchanged input tree goes back; kNoHandle for trees the core
   // made or changed.
   uint32_t handle = kNoHandle;
-  uint32_t stream = kNoHandle;  // a made group's contents in its Context
+  // A made group's contents: the index of their stream in its Context; kNoHandle for a
+  // host group, whose contents the Context fetches by handle.
+  uint32_t contents_index = kNoHandle;
 
   QUARN_INLINE bool is_ident() const { return kind == TokenKind::Ident; }
   QUARN_INLINE bool is_punct() const { return kind == TokenKind::Punct; }
   QUARN_INLINE bool is_literal() const { return kind == TokenKind::Literal; }
   QUARN_INLINE bool is_group() const { return kind == TokenKind::Group; }
 
-  // Sizes first: most names asked about are not the tree's, and differ in size.
+  // Compares sizes before characters.
+  // Precondition: the tree has its name, as a level fetched without names does not.
   QUARN_INLINE bool is_ident(StringView name) const {
+    QUARN_ASSERT(!has_no_name());
     return is_ident() && !raw() && text.size() == name.size() &&
            std::memcmp(text.data(), name.data(), name.size()) == 0;
   }
   QUARN_INLINE bool is_punct(char c) const { return punct == c && is_punct(); }
   QUARN_INLINE bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
-  QUARN_INLINE bool raw() const { return is_ident() && flag != 0; }
-  QUARN_INLINE Spacing spacing() const { return static_cast<Spacing>(flag); }
-  QUARN_INLINE Delimiter delimiter() const { return static_cast<Delimiter>(flag); }
-  QUARN_INLINE LiteralForm literal_form() const { return static_cast<LiteralForm>(flag); }
+  QUARN_INLINE bool raw() const { return is_ident() && flag_ != 0; }
+  // An ident of a level fetched without names: every other ident has a text.
+  QUARN_INLINE bool has_no_name() const { return is_ident() && text.empty(); }
+  // Preconditions: a punct, a group, a literal.
+  QUARN_INLINE Spacing spacing() const {
+    QUARN_ASSERT(is_punct());
+    return static_cast<Spacing>(flag_);
+  }
+  QUARN_INLINE Delimiter delimiter() const {
+    QUARN_ASSERT(is_group());
+    return static_cast<Delimiter>(flag_);
+  }
+  QUARN_INLINE LiteralForm literal_form() const {
+    QUARN_ASSERT(is_literal());
+    return static_cast<LiteralForm>(flag_);
+  }
+
+  // Each for the kind the tree has (set first): whether an ident is raw, a punct's spacing,
+  // a group's delimiter, a literal's form. They share one byte.
+  QUARN_INLINE constexpr void set_raw(bool raw) { flag_ = raw; }
+  QUARN_INLINE constexpr void set_spacing(Spacing spacing) {
+    flag_ = static_cast<uint8_t>(spacing);
+  }
+  QUARN_INLINE constexpr void set_delimiter(Delimiter delimiter) {
+    flag_ = static_cast<uint8_t>(delimiter);
+  }
+  QUARN_INLINE constexpr void set_literal_form(LiteralForm form) {
+    flag_ = static_cast<uint8_t>(form);
+  }
 
   // As the host's set_span: a group's open, close and whole spans all become `s`.
   void set_span(Span s) {
@@ -98,8 +133,8 @@ struct WalkLevel {
 };
 
 // The levels of a walk over nested groups, innermost on top: the walks keep one instead of
-// recursing, so no nesting depth grows the call stack. Its members live in token.cpp, so the
-// vector behind every walk is compiled there alone.
+// recursing, so no nesting depth grows the call stack. Its members live in token.cpp, with
+// the code of its vector.
 class WalkStack {
  public:
   explicit WalkStack(WalkLevel bottom);
@@ -169,7 +204,7 @@ class Context {
   // Checks a container the core filled before it is used or handed on: a lost one means
   // the expansion is out of memory. Returns whether it is whole.
   template <typename Container>
-  bool check(const Container& filled) {
+  QUARN_INLINE bool check(const Container& filled) {
     if (filled.lost()) out_of_memory_ = true;
     return !filled.lost();
   }

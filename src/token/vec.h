@@ -1,6 +1,4 @@
-// The core's growable array. std::vector compiles a dozen helper templates for every
-// element type and, unoptimized as the core is built, calls through all of them on every
-// push and every loop; this one is a pointer, a size and a capacity, iterated by pointer.
+// The core's growable array: a pointer, a size and a capacity, iterated by pointer.
 //
 // Out of memory, a Vec keeps what it holds, takes nothing more and says so: lost(). Copies
 // and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (see
@@ -8,14 +6,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#include "token/check.h"
 #include "token/inline.h"
 #include "token/memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARN_ANNOTATE_VEC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARN_ANNOTATE_VEC 1
+#endif
+#endif
+// Under AddressSanitizer a Vec's capacity past its size is poisoned, so that a read or write
+// there is reported as an overflow even though the storage is allocated. Elsewhere the
+// annotations are no code at all, not even a call.
+#ifdef QUARN_ANNOTATE_VEC
+#include <sanitizer/common_interface_defs.h>
+#define QUARN_VEC_ANNOTATE(old_size, new_size) annotate(old_size, new_size)
+#else
+#define QUARN_VEC_ANNOTATE(old_size, new_size) static_cast<void>(0)
+#endif
 
 namespace quarn {
 
@@ -25,7 +42,10 @@ class Vec {
   Vec() = default;
   Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
   Vec(const T* first, const T* last) { append(first, last); }
-  Vec(const Vec& other) : lost_(other.lost_) { append(other.begin(), other.end()); }
+  Vec(const Vec& other) {
+    append(other.begin(), other.end());
+    if (other.lost_) lost_ = true;
+  }
   Vec(Vec&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
@@ -40,13 +60,25 @@ class Vec {
     }
     return *this;
   }
+  // Written out rather than as a swap with a temporary: the statement cutter moves a Vec
+  // per statement, and unoptimized every swap is a call.
   Vec& operator=(Vec&& other) noexcept {
-    Vec moved(static_cast<Vec&&>(other));
-    swap(moved);
+    if (this == &other) return *this;
+    clear();
+    release(data_);
+    data_ = other.data_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    lost_ = other.lost_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+    other.lost_ = false;
     return *this;
   }
   ~Vec() {
     clear();
+    QUARN_VEC_ANNOTATE(0, capacity_);
     release(data_);
   }
 
@@ -60,12 +92,31 @@ class Vec {
   QUARN_INLINE T* end() { return data_ + size_; }
   QUARN_INLINE const T* begin() const { return data_; }
   QUARN_INLINE const T* end() const { return data_ + size_; }
-  QUARN_INLINE T& operator[](size_t i) { return data_[i]; }
-  QUARN_INLINE const T& operator[](size_t i) const { return data_[i]; }
-  QUARN_INLINE T& front() { return data_[0]; }
-  QUARN_INLINE const T& front() const { return data_[0]; }
-  QUARN_INLINE T& back() { return data_[size_ - 1]; }
-  QUARN_INLINE const T& back() const { return data_[size_ - 1]; }
+  // Preconditions: i < size(); front() and back() of a non-empty array.
+  QUARN_INLINE T& operator[](size_t i) {
+    QUARN_ASSERT(i < size_);
+    return data_[i];
+  }
+  QUARN_INLINE const T& operator[](size_t i) const {
+    QUARN_ASSERT(i < size_);
+    return data_[i];
+  }
+  QUARN_INLINE T& front() {
+    QUARN_ASSERT(size_ != 0);
+    return data_[0];
+  }
+  QUARN_INLINE const T& front() const {
+    QUARN_ASSERT(size_ != 0);
+    return data_[0];
+  }
+  QUARN_INLINE T& back() {
+    QUARN_ASSERT(size_ != 0);
+    return data_[size_ - 1];
+  }
+  QUARN_INLINE const T& back() const {
+    QUARN_ASSERT(size_ != 0);
+    return data_[size_ - 1];
+  }
 
   void reserve(size_t capacity) {
     if (capacity > capacity_) reallocate(capacity);
@@ -76,8 +127,10 @@ class Vec {
       if (size_ == capacity_) {
         const T copy = value;  // `value` may live in this array
         if (!grow(size_ + 1)) return;
+        QUARN_VEC_ANNOTATE(size_, size_ + 1);
         data_[size_++] = copy;
       } else {
+        QUARN_VEC_ANNOTATE(size_, size_ + 1);
         data_[size_++] = value;
       }
       return;
@@ -85,8 +138,10 @@ class Vec {
     if (size_ == capacity_) {
       T copy(value);  // `value` may live in this array
       if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(copy));
     } else {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(value);
     }
     ++size_;
@@ -100,19 +155,29 @@ class Vec {
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
       if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(moved));
     } else {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(static_cast<T&&>(value));
     }
     ++size_;
   }
 
-  void pop_back() { data_[--size_].~T(); }
+  // Precondition: !empty().
+  void pop_back() {
+    QUARN_ASSERT(size_ != 0);
+    data_[--size_].~T();
+    QUARN_VEC_ANNOTATE(size_ + 1, size_);
+  }
 
   // Keeps the first `size` elements.
   void truncate(size_t size) {
     if constexpr (kTrivial) {
-      if (size < size_) size_ = size;
+      if (size < size_) {
+        QUARN_VEC_ANNOTATE(size_, size);
+        size_ = size;
+      }
     } else {
       while (size_ > size) pop_back();
     }
@@ -128,14 +193,20 @@ class Vec {
 
   // Appends copies of [first, last), which must not lie in this array.
   void append(const T* first, const T* last) {
+    QUARN_ASSERT(first <= last);
+    QUARN_ASSERT(!overlaps(first, last));
     const auto count = static_cast<size_t>(last - first);
     if (!grow(size_ + count)) return;
     if constexpr (kTrivial) {
-      if (count != 0) std::memcpy(data_ + size_, first, count * kElementSize);
+      if (count != 0) {
+        QUARN_VEC_ANNOTATE(size_, size_ + count);
+        std::memcpy(data_ + size_, first, count * kElementSize);
+      }
       size_ += count;
       return;
     }
     for (; first != last; ++first) {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
       new (data_ + size_) T(*first);
       ++size_;
     }
@@ -145,8 +216,8 @@ class Vec {
 
   // Appends copies of `other`'s elements; a lost `other` makes this one lost.
   void append(const Vec& other) {
-    if (other.lost_) lost_ = true;
     append(other.begin(), other.end());
+    if (other.lost_) lost_ = true;
   }
 
   void swap(Vec& other) noexcept {
@@ -157,6 +228,26 @@ class Vec {
   }
 
  private:
+  // Whether [first, last) lies in this array's storage; compared as addresses, as the
+  // pointers may belong to unrelated objects.
+  bool overlaps(const T* first, const T* last) const {
+    const auto begin = reinterpret_cast<uintptr_t>(data_);
+    const auto end = reinterpret_cast<uintptr_t>(data_ + capacity_);
+    const auto from = reinterpret_cast<uintptr_t>(first);
+    const auto to = reinterpret_cast<uintptr_t>(last);
+    return from < end && to > begin;
+  }
+
+#ifdef QUARN_ANNOTATE_VEC
+  // Moves the poisoned part's start from `old_size`, the size last annotated, to `new_size`.
+  void annotate(size_t old_size, size_t new_size) const {
+    if (data_ != nullptr) {
+      __sanitizer_annotate_contiguous_container(data_, data_ + capacity_, data_ + old_size,
+                                                data_ + new_size);
+    }
+  }
+#endif
+
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
@@ -185,9 +276,11 @@ class Vec {
       new (moved + i) T(static_cast<T&&>(data_[i]));
       data_[i].~T();
     }
+    QUARN_VEC_ANNOTATE(size_, capacity_);
     release(data_);
     data_ = moved;
     capacity_ = capacity;
+    QUARN_VEC_ANNOTATE(capacity_, size_);
     return true;
   }
 

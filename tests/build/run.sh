@@ -67,17 +67,19 @@ most_at_once() {
     END { print most + 0 }'
 }
 
-# The proc macro must not need GNU's C++ library when the compiler uses LLVM's.
+# No proc macro built must need GNU's C++ library when the compiler uses LLVM's.
 case_libcxx() {
   CXX=clang++ CXXFLAGS=-stdlib=libc++ use_macros --jobs "$jobs" || return 1
-  local macro
-  macro=$(find "$case_dir/target/debug/deps" -name 'libquarn_macros-*.so' | head -n 1)
-  [[ -n $macro ]] || { echo "no proc macro was built"; return 1; }
-  if readelf -d "$macro" | grep -q 'libstdc++'; then
-    echo "$macro needs libstdc++:"
-    readelf -d "$macro" | grep NEEDED
-    return 1
-  fi
+  local macros macro
+  mapfile -t macros < <(find "$case_dir/target/debug/deps" -name 'libquarn_macros-*.so')
+  ((${#macros[@]} > 0)) || { echo "no proc macro was built"; return 1; }
+  for macro in "${macros[@]}"; do
+    if readelf -d "$macro" | grep -q 'libstdc++'; then
+      echo "$macro needs libstdc++:"
+      readelf -d "$macro" | grep NEEDED
+      return 1
+    fi
+  done
 }
 
 # A compiler cache named in front of the compiler, as compile caches are set up.

@@ -274,7 +274,7 @@ class TreeBuilder {
     }
     if (op < kSplit) {
       TokenTree raw = Context::ident(kRawIdents[op - kRawIdent], kCallSite);
-      raw.flag = 1;
+      raw.set_raw(true);
       return leaf(raw);
     }
     if (split_allowed) args_ = finish();
@@ -305,7 +305,7 @@ class TreeBuilder {
   void leaf(TokenTree tree) {
     tree.span = spans_.next();
     // A host literal: the texts stay in the dictionaries, which outlive every expansion.
-    if (tree.is_literal()) tree.flag = static_cast<uint8_t>(LiteralForm::Host);
+    if (tree.is_literal()) tree.set_literal_form(LiteralForm::Host);
     stack_.back().trees.push_back(tree);
   }
 

@@ -10,7 +10,8 @@
 #
 # TARGETs are names as in targets.h (main, select_clean_pattern, ...); default: all. Targets
 # run side by side, QUARN_JOBS at a time (default: the cores, at most 4). The corpus grows in
-# BUILD_DIR/fuzz-corpus/TARGET across runs; a finding is written to
+# BUILD_DIR/fuzz-corpus/TARGET across runs, starting from the committed small inputs of
+# tests/fuzz/corpus/TARGET; a finding is written to
 # BUILD_DIR/fuzz-findings/TARGET/. Reproduce one with `BUILD_DIR/tests/fuzz/fuzz_TARGET FILE`,
 # then keep it as a regression test in tests/fuzz/regressions/TARGET/ once it is fixed.
 set -uo pipefail
@@ -46,11 +47,12 @@ run_target() {
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   "$build/tests/fuzz/quarn_fuzz_seeds" "$seeds" "$id" "${seed_files[@]}" ||
     { echo "FAILED fuzz $name: writing the seeds"; return 1; }
-  local regressions="$root/tests/fuzz/regressions/$name"
+  local regressions="$root/tests/fuzz/regressions/$name" committed="$root/tests/fuzz/corpus/$name"
   [[ -d "$regressions" ]] || regressions=
+  [[ -d "$committed" ]] || committed=
   "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$corpus" "$seeds" ${regressions:+"$regressions"} > "$log" 2>&1
+    "$corpus" "$seeds" ${regressions:+"$regressions"} ${committed:+"$committed"} > "$log" 2>&1
   local status=$?
   local runs
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

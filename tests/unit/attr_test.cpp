@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -50,7 +51,7 @@ TEST_P(AttrTest, ReadsTheAttributesAndPrintsThemBack) {
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   if (c.count == 0) return;
   EXPECT_EQ(attrs->front().meta.kind, c.first_kind);
-  EXPECT_EQ(attrs->front().is_inner(), c.inner);
+  EXPECT_EQ(attrs->front().bang.has_value(), c.inner);
   TokenStream out;
   for (const Attribute& attr : *attrs) attr.print(out);
   TokenStream read = fx.tokens();
@@ -84,13 +85,6 @@ TEST(Parts, TheMetaPathAndTheSpansAround) {
   EXPECT_EQ(attr.meta.path.segments[1].ident.text, "test");
 }
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"Empty", "#[]", "unexpected end of input, expected identifier", "]"},
     {"Leftover", "#[a b]", "unexpected token", "b"},
@@ -100,16 +94,13 @@ constexpr ErrorCase kErrors[] = {
     {"NestedAttribute", "#[a = #[b] c]", "unexpected attribute inside of attribute", "#"},
 };
 
-class AttrErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class AttrErrorTest : public ErrorCaseTest {};
 
 TEST_P(AttrErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Vec<Attribute>> attrs = read_outer_attributes(in);
-  ASSERT_FALSE(attrs) << "read without error: " << c.source;
-  EXPECT_EQ(attrs.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(attrs.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_outer_attributes(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Attribute, AttrErrorTest, ::testing::ValuesIn(kErrors),

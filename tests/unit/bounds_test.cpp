@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -41,7 +42,7 @@ TEST_P(BoundsTest, ReadsUpToWhatFollows) {
   const BoundsCase& c = GetParam();
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
-  Result<void> bounds = skip_bounds(in, false);
+  Result<void> bounds = skip_bounds(in, BoundCount::AtLeastOne);
   ASSERT_TRUE(bounds) << bounds.error().text() << " at `" << fx.text_of(bounds.error().start())
                       << "`";
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
@@ -53,16 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Bounds, BoundsTest, ::testing::ValuesIn(kBounds),
 TEST(Bounds, NoneAreReadWhenAllowed) {
   Fixture fx(", T");
   Cursor in(fx.ctx(), fx.tokens());
-  EXPECT_TRUE(skip_bounds(in, true));
+  EXPECT_TRUE(skip_bounds(in, BoundCount::MaybeNone));
   EXPECT_EQ(in.position(), 0u);
 }
-
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
 
 constexpr ErrorCase kErrors[] = {
     {"None", ",", "expected one of: lifetime, `?`, `for`, `(`, `use`, path", ","},
@@ -75,16 +69,13 @@ constexpr ErrorCase kErrors[] = {
     {"UseWithType", "use<&u8>", "expected identifier", "&"},
 };
 
-class BoundsErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class BoundsErrorTest : public ErrorCaseTest {};
 
 TEST_P(BoundsErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<void> bounds = skip_bounds(in, false);
-  ASSERT_FALSE(bounds) << "read without error: " << c.source;
-  EXPECT_EQ(bounds.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(bounds.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return skip_bounds(in, BoundCount::AtLeastOne);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, BoundsErrorTest, ::testing::ValuesIn(kErrors),

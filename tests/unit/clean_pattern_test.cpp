@@ -121,7 +121,7 @@ TEST(CleanPattern, UnreadInputIsReturnedAsTheSameTrees) {
   ASSERT_EQ(out.tokens.size(), fx.tokens().size());
   for (size_t i = 0; i < out.tokens.size(); ++i) {
     EXPECT_EQ(out.tokens[i].handle, fx.tokens()[i].handle);
-    EXPECT_EQ(out.tokens[i].stream, fx.tokens()[i].stream);
+    EXPECT_EQ(out.tokens[i].contents_index, fx.tokens()[i].contents_index);
   }
 }
 

@@ -1,9 +1,13 @@
 // The core's own Vec and Optional: growth, copies and moves, for elements copied as bytes
-// and for elements that own memory (whose leaks and double frees the sanitizer lanes see).
+// and for elements that own memory (whose leaks and double frees the sanitizer lanes see),
+// and a Vec out of memory.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "syntax/cursor.h"
+#include "token/check.h"
+#include "token/error.h"
 #include "token/optional.h"
 #include "token/token.h"
 #include "token/vec.h"
@@ -85,6 +89,41 @@ TYPED_TEST(VecTest, AppendTruncateResizeAndRanges) {
   EXPECT_TRUE(vec.empty());
 }
 
+// A size no heap can give (its bytes overflow size_t), so the Vec fails to grow without
+// asking the heap.
+template <typename T>
+constexpr size_t kImpossibleSize = static_cast<size_t>(-1) / sizeof(T) + 1;
+
+TYPED_TEST(VecTest, OutOfMemoryKeepsWhatItHoldsAndSaysSo) {
+  Vec<TypeParam> vec{this->value(1), this->value(2)};
+  EXPECT_FALSE(vec.lost());
+  vec.reserve(kImpossibleSize<TypeParam>);
+  ASSERT_TRUE(vec.lost());
+  ASSERT_EQ(vec.size(), 2u);
+  EXPECT_EQ(vec[1], this->value(2));
+
+  // It grows no more, even when memory would be there again: pushes and resizes beyond its
+  // room are dropped.
+  for (int i = 0; i < 64; ++i) vec.push_back(this->value(3));
+  EXPECT_LT(vec.size(), 66u);
+  vec.resize(1000, this->value(4));
+  EXPECT_LT(vec.size(), 1000u);
+  EXPECT_EQ(vec[0], this->value(1));
+  EXPECT_TRUE(vec.lost());
+
+  // Copies, appends and moves carry the loss; a fresh Vec has none.
+  const Vec<TypeParam> copy = vec;
+  EXPECT_TRUE(copy.lost());
+  Vec<TypeParam> appended;
+  appended.append(copy);
+  EXPECT_TRUE(appended.lost());
+  Vec<TypeParam> moved = static_cast<Vec<TypeParam>&&>(appended);
+  EXPECT_TRUE(moved.lost());
+  EXPECT_FALSE(appended.lost());
+  moved = Vec<TypeParam>{this->value(6)};
+  EXPECT_FALSE(moved.lost());
+}
+
 TEST(VecTest, TreesCopyAsBytes) {
   static_assert(std::is_trivially_copyable_v<TokenTree>);
   TokenStream trees;
@@ -94,6 +133,51 @@ TEST(VecTest, TreesCopyAsBytes) {
   EXPECT_EQ(more[19].span, 19u);
   EXPECT_TRUE(more[19].is_punct(';'));
 }
+
+// What the checked builds stop at: each precondition broken once.
+TEST(CheckDeathTest, BrokenPreconditionsStop) {
+  if (!kChecksOn) GTEST_SKIP() << "checks are off in this build";
+  Vec<uint32_t> vec{1, 2, 3};
+  vec.reserve(8);
+  EXPECT_DEATH(static_cast<void>(vec[3]), "check failed");
+  Vec<uint32_t> empty;
+  EXPECT_DEATH(static_cast<void>(empty.back()), "check failed");
+  EXPECT_DEATH(empty.pop_back(), "check failed");
+  EXPECT_DEATH(vec.append(vec.begin(), vec.end()), "check failed") << "appending itself";
+  const Optional<uint32_t> none;
+  EXPECT_DEATH(static_cast<void>(*none), "check failed");
+  const Result<uint32_t> failed = Error::at(kCallSite, "no value");
+  EXPECT_DEATH(static_cast<void>(*failed), "check failed");
+  const Result<uint32_t> value = 7u;
+  EXPECT_DEATH(static_cast<void>(value.error()), "check failed");
+
+  Context ctx;
+  const TokenStream trees;
+  syntax::Cursor at_end(ctx, trees);
+  EXPECT_DEATH(static_cast<void>(at_end.peek()), "check failed");
+  EXPECT_DEATH(at_end.bump(), "check failed");
+  syntax::Lookahead look(at_end);
+  for (int i = 0; i < 8; ++i) look.test(false, "a name");
+  EXPECT_DEATH(look.test(false, "one name too many"), "check failed");
+}
+
+#ifdef QUARN_ANNOTATE_VEC
+// Under AddressSanitizer, the capacity past the size is poisoned: a read there is an overflow
+// the sanitizer reports, though the storage is allocated.
+TEST(VecDeathTest, AReadPastTheSizeWithinTheCapacityIsReported) {
+  Vec<uint32_t> vec{1, 2, 3};
+  vec.reserve(8);
+  const uint32_t* data = vec.data();
+  EXPECT_EQ(data[2], 3u);
+  EXPECT_DEATH(static_cast<void>(*static_cast<const volatile uint32_t*>(data + 3)),
+               "container-overflow");
+  vec.truncate(1);
+  EXPECT_DEATH(static_cast<void>(*static_cast<const volatile uint32_t*>(data + 1)),
+               "container-overflow");
+  vec.push_back(5);
+  EXPECT_EQ(data[1], 5u);
+}
+#endif
 
 TEST(OptionalTest, HoldsReplacesAndDropsItsValue) {
   Optional<std::string> none;

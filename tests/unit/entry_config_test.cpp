@@ -16,16 +16,16 @@
 namespace quarn::entry {
 namespace {
 
-// Which attribute reads the options: its two flags.
+// Which attribute reads the options, in which build of the runtime.
 struct Attribute {
-  bool test_mode;
-  bool multi_thread_available;
+  EntryKind entry;
+  Flavors flavors;
 };
 
-constexpr Attribute kMain{false, true};
-constexpr Attribute kMainRt{false, false};
-constexpr Attribute kTest{true, true};
-constexpr Attribute kTestRt{true, false};
+constexpr Attribute kMain{EntryKind::Main, Flavors::Both};
+constexpr Attribute kMainRt{EntryKind::Main, Flavors::CurrentThreadOnly};
+constexpr Attribute kTest{EntryKind::Test, Flavors::Both};
+constexpr Attribute kTestRt{EntryKind::Test, Flavors::CurrentThreadOnly};
 
 // build_config of `args` for the function `item`, the two lexed into one fixture.
 Result<FinalConfig> configure(Fixture& fx, std::string_view item, std::string_view args,
@@ -34,8 +34,7 @@ Result<FinalConfig> configure(Fixture& fx, std::string_view item, std::string_vi
   if (!fn) return fn.take_error();
   Result<Vec<syntax::Meta>> list = syntax::parse_meta_list(fx.ctx(), fx.lex_more(args));
   if (!list) return list.take_error();
-  return build_config(fx.ctx(), *fn, std::move(*list), attribute.test_mode,
-                      attribute.multi_thread_available);
+  return build_config(fx.ctx(), *fn, std::move(*list), attribute.entry, attribute.flavors);
 }
 
 struct ConfigCase {
@@ -335,15 +334,17 @@ INSTANTIATE_TEST_SUITE_P(BuildConfig, ConfigErrorTest, ::testing::ValuesIn(kConf
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigurationTest, MacroNameIsTheAttributesAsUsersKnowIt) {
-  EXPECT_EQ(Configuration(false, true).macro_name(), "quarn::main");
-  EXPECT_EQ(Configuration(false, false).macro_name(), "quarn::main");
-  EXPECT_EQ(Configuration(true, true).macro_name(), "quarn::test");
-  EXPECT_EQ(Configuration(true, false).macro_name(), "quarn::test");
+  for (const Attribute& main : {kMain, kMainRt}) {
+    EXPECT_EQ(Configuration(main.entry, main.flavors).macro_name(), "quarn::main");
+  }
+  for (const Attribute& test : {kTest, kTestRt}) {
+    EXPECT_EQ(Configuration(test.entry, test.flavors).macro_name(), "quarn::test");
+  }
 }
 
 TEST(ConfigurationTest, AFailedSetterChangesNothing) {
   Fixture fx("\"nope\" \"current_thread\"");
-  Configuration config(false, true);
+  Configuration config(EntryKind::Main, Flavors::Both);
   EXPECT_FALSE(config.set_flavor(syntax::Lit::of(fx.tokens()[0]), fx.tokens()[0].span));
   EXPECT_TRUE(config.set_flavor(syntax::Lit::of(fx.tokens()[1]), fx.tokens()[1].span));
   Result<FinalConfig> built = config.build();

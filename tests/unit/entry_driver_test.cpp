@@ -229,11 +229,10 @@ TEST(DriverTest, TheBodysGroupsAreNeverEntered) {
 
 // Whether the body's braces leave the core as the host's own group (by handle), found by
 // the span of the item's last tree, the body.
-bool body_goes_back_by_handle(std::string_view item) {
-  Fixture fx(item);
+bool body_goes_back_by_handle(Fixture& fx, const TokenStream& item) {
   MemoryHost host(fx.ctx());
   const QuarnLevel args = host.encode_level({});
-  const QuarnLevel level = host.encode_level(fx.tokens());
+  const QuarnLevel level = host.encode_level(item);
   const QuarnInput input{QUARN_MAIN, args, level, host.host(), MemoryHost::fetch_callback()};
   QuarnResult* result = quarn_expand(&input);
   EXPECT_NE(result, nullptr);
@@ -243,10 +242,32 @@ bool body_goes_back_by_handle(std::string_view item) {
   bool by_handle = false;
   for (size_t i = 0; i < output.len; ++i) {
     const QuarnWireOut& record = output.records[i];
-    by_handle |= record.kind == QUARN_OUT_GROUP_HOST && record.span == fx.tokens().back().span;
+    by_handle |= record.kind == QUARN_OUT_GROUP_HOST && record.span == item.back().span;
   }
   quarn_result_free(result);
   return by_handle;
+}
+
+bool body_goes_back_by_handle(std::string_view item) {
+  Fixture fx(item);
+  return body_goes_back_by_handle(fx, fx.tokens());
+}
+
+// `async fn main() { BODY }`, where a `«` part of BODY is an invisible group of the rest
+// of the part, as a macro's `$s:stmt` or `$($t)*` leaves one.
+TokenStream main_with_body(Fixture& fx, const std::vector<std::string_view>& parts) {
+  TokenStream item = fx.lex_more("async fn main()");
+  TokenStream body;
+  for (std::string_view part : parts) {
+    if (part.substr(0, 2) == "«") {
+      body.push_back(fx.ctx().make_group(Delimiter::None, fx.lex_more(part.substr(2)), kCallSite));
+    } else {
+      append(body, fx.lex_more(part));
+    }
+  }
+  const Span braces = fx.lex_more("{}").front().span;
+  item.push_back(fx.ctx().make_group(Delimiter::Brace, std::move(body), braces));
+  return item;
 }
 
 TEST(DriverTest, AnUnchangedBodyGoesBackByHandle) {
@@ -256,22 +277,13 @@ TEST(DriverTest, AnUnchangedBodyGoesBackByHandle) {
   EXPECT_FALSE(body_goes_back_by_handle("async fn main() { #![allow(unused)] a }"));
 }
 
-// A `main` whose body is built by hand, for invisible groups, which source text cannot
-// write: each part is lexed; one starting with `«` becomes an invisible group of the rest.
-TokenStream main_with_body(Fixture& fx, const std::vector<std::string_view>& parts) {
-  TokenStream item = fx.lex_more("async fn main()");
-  TokenStream body;
-  for (std::string_view part : parts) {
-    const bool invisible = part.substr(0, 2) == "«";
-    TokenStream trees = fx.lex_more(invisible ? part.substr(2) : part);
-    if (invisible) {
-      body.push_back(fx.ctx().make_group(Delimiter::None, std::move(trees), kCallSite));
-    } else {
-      append(body, trees);
-    }
-  }
-  item.push_back(fx.ctx().make_group(Delimiter::Brace, std::move(body), kCallSite));
-  return item;
+TEST(DriverTest, ABodyCutInsideAnInvisibleGroupIsMadeAnew) {
+  Fixture fx("");
+  // A group kept whole leaves the body's trees as they were.
+  EXPECT_TRUE(body_goes_back_by_handle(fx, main_with_body(fx, {"x", "«y", "; z"})));
+  // The `;` that opens the group ends `x`, and the group's other trees join the body's
+  // level: sent back as it came, the body would hold the group and its `;` uncut.
+  EXPECT_FALSE(body_goes_back_by_handle(fx, main_with_body(fx, {"x", "«; y", "z"})));
 }
 
 struct LastStatementCase {
@@ -314,7 +326,7 @@ TEST_P(LastStatementTest, ScaffoldingTakesTheLastStatementsSpans) {
   const TokenStream& wrapper = fx.ctx().contents(result.tokens.back());
   ASSERT_EQ(wrapper.size(), 9u);
   if (c.made_body.empty()) {
-    EXPECT_EQ(wrapper[4].stream, item.back().stream) << "the body was made anew";
+    EXPECT_EQ(wrapper[4].contents_index, item.back().contents_index) << "the body was made anew";
   } else {
     EXPECT_TRUE(same_tokens(fx.ctx(), TokenStream{wrapper[4]}, c.made_body));
   }

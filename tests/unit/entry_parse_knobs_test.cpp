@@ -33,18 +33,18 @@ FinalConfig flavor_only(RuntimeFlavor flavor) {
   return config;
 }
 
-TokenStream generate(Fixture& fx, bool test_mode, FinalConfig config) {
+TokenStream generate(Fixture& fx, EntryKind entry, FinalConfig config) {
   Result<ItemFn> item = ItemFn::parse(fx.ctx(), fx.tokens());
   if (!item) {
     ADD_FAILURE() << "the fixture is no function: " << item.error().text();
     return {};
   }
-  return parse_knobs(fx.ctx(), std::move(*item), test_mode, config);
+  return parse_knobs(fx.ctx(), std::move(*item), entry, config);
 }
 
 TEST(ParseKnobsTest, CompleteOutputInEntryMode) {
   Fixture fx("#[a] pub async fn f(x: u8) -> u8 { #![b] g(x).await; x }");
-  const TokenStream out = generate(fx, false, flavor_only(RuntimeFlavor::MultiThread));
+  const TokenStream out = generate(fx, EntryKind::Main, flavor_only(RuntimeFlavor::MultiThread));
   EXPECT_TRUE(
       same_tokens(fx.ctx(), out,
                   "#[a] #[b] pub fn f(x: u8) -> u8 { let body = async { g(x).await; x }; " +
@@ -55,7 +55,7 @@ TEST(ParseKnobsTest, CompleteOutputInEntryMode) {
 
 TEST(ParseKnobsTest, CompleteOutputInTestMode) {
   Fixture fx("#[a] pub async fn t() -> Result<(), E> { #![b] Ok(()) }");
-  const TokenStream out = generate(fx, true, flavor_only(RuntimeFlavor::CurrentThread));
+  const TokenStream out = generate(fx, EntryKind::Test, flavor_only(RuntimeFlavor::CurrentThread));
   EXPECT_TRUE(
       same_tokens(fx.ctx(), out,
                   "#[a] #[b] #[::core::prelude::v1::test] pub fn t() -> Result<(), E> { "
@@ -69,7 +69,7 @@ TEST(ParseKnobsTest, CompleteOutputInTestMode) {
 
 TEST(ParseKnobsTest, TestWithoutReturnTypeAwaitsTheUnitType) {
   Fixture fx("async fn t() {}");
-  const TokenStream out = generate(fx, true, flavor_only(RuntimeFlavor::CurrentThread));
+  const TokenStream out = generate(fx, EntryKind::Test, flavor_only(RuntimeFlavor::CurrentThread));
   EXPECT_TRUE(same_tokens(
       fx.ctx(), out,
       "#[::core::prelude::v1::test] fn t() { let body = async {}; quarn::pin!(body); "
@@ -81,7 +81,7 @@ TEST(ParseKnobsTest, TestWithoutReturnTypeAwaitsTheUnitType) {
 
 TEST(ParseKnobsTest, OnlyAsyncLeavesTheSignature) {
   Fixture fx("pub async unsafe fn run<T: Send>(x: u8) -> u8 where T: Sync { x }");
-  const TokenStream out = generate(fx, false, flavor_only(RuntimeFlavor::CurrentThread));
+  const TokenStream out = generate(fx, EntryKind::Main, flavor_only(RuntimeFlavor::CurrentThread));
   ASSERT_FALSE(out.empty());
   const TokenStream signature(out.begin(), out.end() - 1);
   EXPECT_TRUE(
@@ -160,8 +160,8 @@ TEST_P(BuilderTest, ChainsTheConfiguredCalls) {
   config.worker_threads = c.worker_threads;
   config.start_paused = c.start_paused;
   config.unhandled_panic = c.unhandled_panic;
-  EXPECT_TRUE(
-      same_tokens(fx.ctx(), generate(fx, false, std::move(config)), entry_output(c.builder)));
+  EXPECT_TRUE(same_tokens(fx.ctx(), generate(fx, EntryKind::Main, std::move(config)),
+                          entry_output(c.builder)));
 }
 
 INSTANTIATE_TEST_SUITE_P(ParseKnobs, BuilderTest, ::testing::ValuesIn(kBuilders),
@@ -237,7 +237,7 @@ class SpanTest : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(SpanTest, ScaffoldingPointsIntoTheLastStatement) {
   const SpanCase& c = GetParam();
   Fixture fx("async fn main() " + std::string(c.body));
-  const TokenStream out = generate(fx, false, flavor_only(RuntimeFlavor::MultiThread));
+  const TokenStream out = generate(fx, EntryKind::Main, flavor_only(RuntimeFlavor::MultiThread));
   const std::string braces = "{@" + std::string(c.body);
   const std::string statements = c.body_labels.empty() ? "" : std::string(c.body_labels) + " ";
   const std::string expected =
@@ -258,7 +258,7 @@ TEST(ParseKnobsTest, OptionValuesAreAtTheCallSite) {
   config.worker_threads = 3;
   config.start_paused = false;
   config.unhandled_panic = UnhandledPanic::ShutdownRuntime;
-  const TokenStream out = generate(fx, false, std::move(config));
+  const TokenStream out = generate(fx, EntryKind::Main, std::move(config));
   const std::string builder =
       labelled("quarn :: runtime :: Builder :: new_current_thread ( ) . worker_threads (", "@x") +
       " 3usize@^ ) " + labelled(". start_paused (", "@x") + " false@^ ) " +
@@ -279,7 +279,7 @@ TEST(ParseKnobsTest, ConfiguredCratePathKeepsItsSpansInAllThreePlaces) {
   FinalConfig config = flavor_only(RuntimeFlavor::CurrentThread);
   config.crate_path = std::move(*path);
   config.unhandled_panic = UnhandledPanic::Ignore;
-  const TokenStream out = generate(fx, true, std::move(config));
+  const TokenStream out = generate(fx, EntryKind::Test, std::move(config));
   const std::string builder = ": : a : : b " +
                               labelled(":: runtime :: Builder :: new_current_thread ( )", "@x") +
                               " " + labelled(". unhandled_panic (", "@x") + " : : a : : b " +
@@ -297,7 +297,7 @@ TEST(ParseKnobsTest, ConfiguredCratePathKeepsItsSpansInAllThreePlaces) {
 
 TEST(ParseKnobsTest, TestModeMakesTheUnitTypeAtTheCallSite) {
   Fixture fx("async fn t() {}");
-  const TokenStream out = generate(fx, true, flavor_only(RuntimeFlavor::CurrentThread));
+  const TokenStream out = generate(fx, EntryKind::Test, flavor_only(RuntimeFlavor::CurrentThread));
   const std::string labels = span_labels(fx, out);
   EXPECT_NE(labels.find("Output@^ =@^ (@^ ) >@^ >@^ =@^ body@^ ;@^"), std::string::npos) << labels;
 }

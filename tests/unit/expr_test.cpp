@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -29,7 +30,7 @@ void expect_reads_to(const ExprEndCase& c, ExprContext context) {
   Result<Expr> expr = read_expr(in, context);
   ASSERT_TRUE(expr) << expr.error().text() << " at " << fx.text_of(expr.error().start());
   EXPECT_EQ(text_at_cursor(fx, in), c.next);
-  EXPECT_EQ(expr->is_literal(), c.literal);
+  EXPECT_EQ(expr->literal() != nullptr, c.literal);
 
   const TokenStream read = in.since(start);
   TokenStream printed;
@@ -231,15 +232,7 @@ TEST_P(ConditionEndTest, StopsBeforeTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Condition, ConditionEndTest, ::testing::ValuesIn(kConditions), kCaseName);
 
-struct ExprErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;    // exact text
-  std::string_view points_at;  // source text under the error's start span
-  ExprContext context = ExprContext::Normal;
-};
-
-constexpr ExprErrorCase kExprErrors[] = {
+constexpr ErrorCase kExprErrors[] = {
     {"Empty", "", "unexpected end of input, expected an expression", "<call site>"},
     {"Comma", ", x", "expected an expression", ","},
     {"Keyword", "fn", "expected an expression", "fn"},
@@ -295,23 +288,27 @@ constexpr ExprErrorCase kExprErrors[] = {
     {"CastToKeyword", "x as + 1", "expected a type", "+"},
     {"CastThenLessThan", "x as u8 < y", "unexpected end of input, expected `>`", "<call site>"},
     {"InnerAttribute", "#![a] x", "expected an expression", "#"},
-    {"AttributeInAttribute", "#[a] 1", "unexpected attribute inside of attribute", "#",
-     ExprContext::AttributeValue},
 };
 
-class ExprErrorTest : public ::testing::TestWithParam<ExprErrorCase> {};
+class ExprErrorTest : public ErrorCaseTest {};
 
 TEST_P(ExprErrorTest, ReportsMessageAtToken) {
-  const ExprErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Expr> expr = read_expr(in, c.context);
-  ASSERT_FALSE(expr) << "read without error: " << c.source;
-  EXPECT_EQ(expr.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(expr.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_expr(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Expr, ExprErrorTest, ::testing::ValuesIn(kExprErrors), kCaseName);
+
+TEST(ExprTest, AttributeValueRefusesAnAttributeInFront) {
+  Fixture fx("#[a] 1");
+  Cursor in(fx.ctx(), fx.tokens());
+  Result<Expr> expr = read_expr(in, ExprContext::AttributeValue);
+  ASSERT_FALSE(expr);
+  EXPECT_EQ(expr.error().text(), "unexpected attribute inside of attribute");
+  EXPECT_EQ(fx.text_of(expr.error().start()), "#");
+}
 
 TEST(ExprTest, AttributeValueReadsAttributesInsideTheValue) {
   Fixture fx("f(#[a] 1)");
@@ -329,24 +326,17 @@ TEST(ExprTest, ErrorAtGroupEndPointsAtTheClosingDelimiter) {
   EXPECT_EQ(expr.error().start(), fx.tokens()[1].close);
 }
 
-// The literal views: a lone literal, `-` and a number, each seen through invisible groups.
+// The literal view: a lone literal, seen through invisible groups; a negated one is none.
 struct LiteralViewCase {
   std::string_view name;
   std::string_view source;
   std::string_view literal;  // the literal() text; empty when null
-  std::string_view negated;  // the negated_literal() text; empty when null
 };
 
 constexpr LiteralViewCase kLiteralViews[] = {
-    {"Integer", "7", "7", ""},
-    {"Bool", "true", "true", ""},
-    {"NegativeInteger", "-7", "", "7"},
-    {"NegativeFloat", "-2.5", "", "2.5"},
-    {"NegatedString", "-\"a\"", "", ""},
-    {"NegatedBool", "-true", "", ""},
-    {"DoubleNegation", "--7", "", ""},
-    {"NotLiteral", "!7", "", ""},
-    {"Path", "x", "", ""},
+    {"Integer", "7", "7"},         {"Bool", "true", "true"},        {"NegativeInteger", "-7", ""},
+    {"NegativeFloat", "-2.5", ""}, {"NegatedString", "-\"a\"", ""}, {"NegatedBool", "-true", ""},
+    {"DoubleNegation", "--7", ""}, {"NotLiteral", "!7", ""},        {"Path", "x", ""},
 };
 
 std::string_view text_or_empty(const TokenTree* tree) {
@@ -362,8 +352,6 @@ TEST_P(LiteralViewTest, SeesTheLiteral) {
   Result<Expr> expr = read_expr(in);
   ASSERT_TRUE(expr) << expr.error().text();
   EXPECT_EQ(text_or_empty(expr->literal()), c.literal);
-  EXPECT_EQ(text_or_empty(expr->negated_literal()), c.negated);
-  EXPECT_EQ(expr->is_literal(), !c.literal.empty());
 }
 
 // As `$e` passes an expression on: the same literal views, through two invisible groups.
@@ -378,7 +366,6 @@ TEST_P(LiteralViewTest, SeesTheLiteralThroughInvisibleGroups) {
   EXPECT_TRUE(in.at_end());
   EXPECT_EQ(expr->tokens().size(), 1U);
   EXPECT_EQ(text_or_empty(expr->literal()), c.literal);
-  EXPECT_EQ(text_or_empty(expr->negated_literal()), c.negated);
 }
 
 INSTANTIATE_TEST_SUITE_P(Expr, LiteralViewTest, ::testing::ValuesIn(kLiteralViews), kCaseName);
@@ -392,7 +379,7 @@ TEST(ExprTest, InvisibleGroupIsOneWholeOperand) {
   Result<Expr> expr = read_expr(in);
   ASSERT_TRUE(expr) << expr.error().text();
   EXPECT_TRUE(in.at_end());
-  EXPECT_FALSE(expr->is_literal());
+  EXPECT_EQ(expr->literal(), nullptr);
 }
 
 // Nesting: a loop for what chains at one level, the depth limit for what recurses; never

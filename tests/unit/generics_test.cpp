@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -85,44 +86,47 @@ TEST_P(WhereTest, ReadsUpToTheBody) {
 INSTANTIATE_TEST_SUITE_P(Generics, WhereTest, ::testing::ValuesIn(kWhereClauses),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  bool where_clause;
-  std::string_view message;
-  std::string_view points_at;
+constexpr ErrorCase kParamErrors[] = {
+    {"Unclosed", "<T", "unexpected end of input, expected `>`", "<call site>"},
+    {"NoComma", "<T U>", "expected `>`", "U"},
+    {"BadParam", "<1>", "expected one of: lifetime, identifier, `const`", "1"},
+    {"KeywordParam", "<fn>", "expected one of: lifetime, identifier, `const`", "fn"},
+    {"ConstWithoutName", "<const: u8>", "expected identifier", ":"},
+    {"ConstWithoutType", "<const N>", "expected `:`", ">"},
+    {"ConstBadDefault", "<const N: u8 = +>", "expected one of: literal, `-`, `{`, identifier", "+"},
+    {"ConstNegativeIdent", "<const N: i8 = -M>", "expected literal", "M"},
+    {"DefaultWithoutType", "<T = >", "expected a type", ">"},
+    {"BadBound", "<T: 1>", "expected `>`", "1"},
 };
 
-constexpr ErrorCase kErrors[] = {
-    {"Unclosed", "<T", false, "unexpected end of input, expected `>`", "<call site>"},
-    {"NoComma", "<T U>", false, "expected `>`", "U"},
-    {"BadParam", "<1>", false, "expected one of: lifetime, identifier, `const`", "1"},
-    {"KeywordParam", "<fn>", false, "expected one of: lifetime, identifier, `const`", "fn"},
-    {"ConstWithoutName", "<const: u8>", false, "expected identifier", ":"},
-    {"ConstWithoutType", "<const N>", false, "expected `:`", ">"},
-    {"ConstBadDefault", "<const N: u8 = +>", false,
-     "expected one of: literal, `-`, `{`, identifier", "+"},
-    {"ConstNegativeIdent", "<const N: i8 = -M>", false, "expected literal", "M"},
-    {"DefaultWithoutType", "<T = >", false, "expected a type", ">"},
-    {"BadBound", "<T: 1>", false, "expected `>`", "1"},
-    {"WhereWithoutColon", "where T Clone", true, "expected `:`", "Clone"},
-    {"WhereLifetimeWithoutColon", "where 'a 'b", true, "expected `:`", "'"},
-};
+class GenericParamErrorTest : public ErrorCaseTest {};
 
-class GenericsErrorTest : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(GenericsErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<TokenStream> read = c.where_clause ? read_where_clause(in) : read_generic_params(in);
-  ASSERT_FALSE(read) << "read without error: " << c.source;
-  EXPECT_EQ(read.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(read.error().start()), c.points_at);
+TEST_P(GenericParamErrorTest, ReportsMessageAtToken) {
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_generic_params(in);
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Generics, GenericsErrorTest, ::testing::ValuesIn(kErrors),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Generics, GenericParamErrorTest, ::testing::ValuesIn(kParamErrors),
+                         error_case_name);
+
+constexpr ErrorCase kWhereErrors[] = {
+    {"WhereWithoutColon", "where T Clone", "expected `:`", "Clone"},
+    {"WhereLifetimeWithoutColon", "where 'a 'b", "expected `:`", "'"},
+};
+
+class WhereErrorTest : public ErrorCaseTest {};
+
+TEST_P(WhereErrorTest, ReportsMessageAtToken) {
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_where_clause(in);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Generics, WhereErrorTest, ::testing::ValuesIn(kWhereErrors),
+                         error_case_name);
 
 TEST(DepthLimit, NestedHigherRankedBoundsAreAnErrorNotACrash) {
   std::string source = "<";

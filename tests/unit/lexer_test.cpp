@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn {
@@ -46,8 +47,8 @@ std::string dump(Context& ctx, const TokenStream& trees) {
         word("L:" + std::string(tree.text));
         break;
       case TokenKind::Group:
-        word(kOpen[tree.flag]);
-        delimiters.push_back(tree.flag);
+        word(kOpen[static_cast<size_t>(tree.delimiter())]);
+        delimiters.push_back(static_cast<uint8_t>(tree.delimiter()));
         stack.emplace_back(&ctx.contents(tree), 0);  // `level` and `next` die here
         break;
     }
@@ -186,14 +187,8 @@ TEST(LexTest, FloatEndingInDotBeforeCloseIsOneLiteral) {
   EXPECT_EQ(dump(fx.ctx(), fx.tokens()), "G( L:1. )");
 }
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;  // the source text under the error's span
-};
-
-class LexErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+// `points_at` is the source text under the error's one span.
+class LexErrorTest : public ErrorCaseTest {};
 
 TEST_P(LexErrorTest, ReportsMessageAtText) {
   const ErrorCase& c = GetParam();
@@ -202,13 +197,6 @@ TEST_P(LexErrorTest, ReportsMessageAtText) {
   EXPECT_EQ(fx.lex_error()->text(), c.message);
   EXPECT_EQ(fx.text_of(fx.lex_error()->start()), c.points_at);
   EXPECT_EQ(fx.lex_error()->start(), fx.lex_error()->end());
-}
-
-// NOLINTNEXTLINE(readability-identifier-naming): gtest finds a parameter printer by this name.
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.source; }
-
-std::string error_case_name(const ::testing::TestParamInfo<ErrorCase>& info) {
-  return std::string(info.param.name);
 }
 
 constexpr ErrorCase kStructureErrors[] = {

@@ -117,10 +117,7 @@ TEST_P(LitTest, ReadsKindValueAndSuffix) {
   EXPECT_EQ(kind_name(lit.kind()), c.kind);
   EXPECT_EQ(lit.value(), c.value);
   EXPECT_EQ(lit.suffix(), c.suffix);
-  TokenStream out;
-  lit.print(out);
-  EXPECT_TRUE(same_tokens(fx.ctx(), out, c.source));
-  EXPECT_EQ(fx.span_texts(out), fx.span_texts(fx.tokens()));
+  EXPECT_EQ(lit.token().span, fx.tokens().front().span);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, LitTest, ::testing::ValuesIn(kStrings),
@@ -134,6 +131,16 @@ TEST(Bool, OtherIdentifiersAreNoLiterals) {
   Fixture fx("r#true yes");
   EXPECT_EQ(Lit::of(fx.tokens()[0]).kind(), LitKind::Unknown);
   EXPECT_EQ(Lit::of(fx.tokens()[1]).kind(), LitKind::Unknown);
+}
+
+// A punct's spacing and a group's delimiter share the byte that gives a literal its form:
+// neither may read as a literal of some form.
+TEST(NotLiterals, PunctsAndGroupsAreUnknown) {
+  Fixture fx("- -- (a) {b} [c]");
+  for (const TokenTree& tree : fx.tokens()) {
+    EXPECT_EQ(kind_name(Lit::of(tree).kind()), "unknown") << fx.text_of(tree.span);
+    EXPECT_EQ(Lit::of(tree).value(), "");
+  }
 }
 
 TEST(Bool, TrueAndFalseAreIdentifiers) {

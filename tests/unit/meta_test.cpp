@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -30,7 +31,7 @@ std::string describe(const Vec<Meta>& list) {
         text += "(..)";
         break;
       case MetaKind::NameValue:
-        text += meta.value->is_literal() ? " = lit" : " = expr";
+        text += meta.value->literal() != nullptr ? " = lit" : " = expr";
         break;
     }
   }
@@ -87,13 +88,6 @@ TEST_P(ListTest, ReadsItemsAndPrintsTheTreesBack) {
 INSTANTIATE_TEST_SUITE_P(Meta, ListTest, ::testing::ValuesIn(kLists),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"LoneComma", ",", "expected identifier", ","},
     {"LeadingComma", ", a", "expected identifier", ","},
@@ -116,15 +110,10 @@ constexpr ErrorCase kErrors[] = {
     {"ValueThenLiteral", "a = 1 2", "expected `,`", "2"},
 };
 
-class ListErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class ListErrorTest : public ErrorCaseTest {};
 
 TEST_P(ListErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Result<Vec<Meta>> list = parse_meta_list(fx.ctx(), fx.tokens());
-  ASSERT_FALSE(list) << "read without error: " << c.source;
-  EXPECT_EQ(list.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(list.error().start()), c.points_at);
+  expect_error([](Fixture& fx) { return parse_meta_list(fx.ctx(), fx.tokens()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Meta, ListErrorTest, ::testing::ValuesIn(kErrors),

@@ -138,7 +138,7 @@ TEST(OutputEnum, AcceptsAnInvisibleGroup) {
 TokenTree unreadable_group() {
   TokenTree group;
   group.kind = TokenKind::Group;
-  group.flag = static_cast<uint8_t>(Delimiter::Parenthesis);
+  group.set_delimiter(Delimiter::Parenthesis);
   return group;
 }
 

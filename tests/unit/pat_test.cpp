@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -219,13 +220,6 @@ TEST_P(StopTest, StopsBeforeWhatCannotContinueIt) {
 
 INSTANTIATE_TEST_SUITE_P(Pattern, StopTest, ::testing::ValuesIn(kStops), case_name);
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"Empty", "", "unexpected end of input, expected a pattern", "<call site>"},
     {"Keyword", "fn", "expected a pattern", "fn"},
@@ -253,16 +247,13 @@ constexpr ErrorCase kErrors[] = {
      "<call site>"},
 };
 
-class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class ErrorTest : public ErrorCaseTest {};
 
 TEST_P(ErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Pat> pat = read_pattern(in);
-  ASSERT_FALSE(pat) << "read without error: " << c.source;
-  EXPECT_EQ(pat.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(pat.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_pattern(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pattern, ErrorTest, ::testing::ValuesIn(kErrors), case_name);
@@ -277,7 +268,7 @@ constexpr ErrorCase kSingleErrors[] = {
     {"Empty", "", "unexpected end of input, expected a pattern", "<call site>"},
 };
 
-class SingleErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class SingleErrorTest : public ErrorCaseTest {};
 
 TEST_P(SingleErrorTest, RefusesTheWholeInput) {
   const ErrorCase& c = GetParam();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -98,52 +99,53 @@ TEST_P(PathTest, ReadsSegmentsAndPrintsTheTreesBack) {
 INSTANTIATE_TEST_SUITE_P(Path, PathTest, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  PathStyle style;
-  std::string_view message;
-  std::string_view points_at;
+constexpr ErrorCase kMetaPathErrors[] = {
+    {"Comma", ",", "expected identifier", ","},
+    {"Literal", "\"x\"", "expected identifier", "\"x\""},
+    {"Keyword", "fn", "expected identifier, found keyword `fn`", "fn"},
+    {"UnsafeAfterColons", "::unsafe", "expected identifier, found keyword `unsafe`", "unsafe"},
+    {"NothingAfterLeadingColons", "::,", "expected identifier", ","},
+    {"TrailingColons", "a::", "unexpected end of input, expected path segment after `::`",
+     "<call site>"},
+    {"KeywordAfterColons", "a::fn", "expected path segment after `::`", "fn"},
+    {"PunctAfterColons", "a::=", "expected path segment after `::`", "="},
 };
 
-constexpr ErrorCase kErrors[] = {
-    {"Comma", ",", PathStyle::Meta, "expected identifier", ","},
-    {"Literal", "\"x\"", PathStyle::Meta, "expected identifier", "\"x\""},
-    {"Keyword", "fn", PathStyle::Meta, "expected identifier, found keyword `fn`", "fn"},
-    {"UnsafeAfterColons", "::unsafe", PathStyle::Meta,
-     "expected identifier, found keyword `unsafe`", "unsafe"},
-    {"NothingAfterLeadingColons", "::,", PathStyle::Meta, "expected identifier", ","},
-    {"TrailingColons", "a::", PathStyle::Meta,
-     "unexpected end of input, expected path segment after `::`", "<call site>"},
-    {"KeywordAfterColons", "a::fn", PathStyle::Meta, "expected path segment after `::`", "fn"},
-    {"PunctAfterColons", "a::=", PathStyle::Meta, "expected path segment after `::`", "="},
-    {"Empty", "", PathStyle::Type, "unexpected end of input, expected identifier", "<call site>"},
-    {"UnclosedArgs", "Vec<u8", PathStyle::Type, "unexpected end of input, expected `>`",
-     "<call site>"},
-    {"ArgsWithoutComma", "Map<K V>", PathStyle::Type, "expected `>`", "V"},
-    {"BadArg", "Vec<+>", PathStyle::Type, "expected a type", "+"},
-    {"QualifiedWithoutSegment", "<T as Tr>", PathStyle::Type,
-     "unexpected end of input, expected `::`", "<call site>"},
-    {"QualifiedUnclosed", "<T as Tr::X", PathStyle::Type, "unexpected end of input, expected `>`",
-     "<call site>"},
-    {"FnSugarWithoutComma", "Fn(a b)", PathStyle::Type, "expected `,`", "b"},
-    {"BindingWithoutType", "Iterator<Item = >", PathStyle::Type, "expected a type", ">"},
-};
+class MetaPathErrorTest : public ErrorCaseTest {};
 
-class PathErrorTest : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(PathErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Path> path = read_path(in, c.style);
-  ASSERT_FALSE(path) << "read without error: " << c.source;
-  EXPECT_EQ(path.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(path.error().start()), c.points_at);
+TEST_P(MetaPathErrorTest, ReportsMessageAtToken) {
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_path(in, PathStyle::Meta);
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Path, PathErrorTest, ::testing::ValuesIn(kErrors),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Path, MetaPathErrorTest, ::testing::ValuesIn(kMetaPathErrors),
+                         error_case_name);
+
+constexpr ErrorCase kTypePathErrors[] = {
+    {"Empty", "", "unexpected end of input, expected identifier", "<call site>"},
+    {"UnclosedArgs", "Vec<u8", "unexpected end of input, expected `>`", "<call site>"},
+    {"ArgsWithoutComma", "Map<K V>", "expected `>`", "V"},
+    {"BadArg", "Vec<+>", "expected a type", "+"},
+    {"QualifiedWithoutSegment", "<T as Tr>", "unexpected end of input, expected `::`",
+     "<call site>"},
+    {"QualifiedUnclosed", "<T as Tr::X", "unexpected end of input, expected `>`", "<call site>"},
+    {"FnSugarWithoutComma", "Fn(a b)", "expected `,`", "b"},
+    {"BindingWithoutType", "Iterator<Item = >", "expected a type", ">"},
+};
+
+class TypePathErrorTest : public ErrorCaseTest {};
+
+TEST_P(TypePathErrorTest, ReportsMessageAtToken) {
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_path(in, PathStyle::Type);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Path, TypePathErrorTest, ::testing::ValuesIn(kTypePathErrors),
+                         error_case_name);
 
 TEST(PathIsIdent, OnlyOneBareSegment) {
   constexpr std::pair<std::string_view, bool> kCases[] = {

@@ -45,14 +45,12 @@ TEST_P(QuoteWordsTest, WritesTokensAtTheSpan) {
 INSTANTIATE_TEST_SUITE_P(Quote, QuoteWordsTest, ::testing::ValuesIn(kWords),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(QuoteTest, GroupTakesTheSpanCurrentWhenOpened) {
-  Fixture fx("outer inner");
+TEST(QuoteTest, NestedGroupsTakeTheSpanWithTheirDelimiters) {
+  Fixture fx("outer");
   const Span outer = fx.span_of("outer");
-  const Span inner = fx.span_of("inner");
   const TokenStream out = Quote(fx.ctx(), outer)
                               .text("f")
                               .open(Delimiter::Parenthesis)
-                              .at(inner)
                               .text("a ,")
                               .open(Delimiter::Brace)
                               .text("b")
@@ -61,10 +59,12 @@ TEST(QuoteTest, GroupTakesTheSpanCurrentWhenOpened) {
                               .text("c")
                               .finish();
   EXPECT_TRUE(same_tokens(fx.ctx(), out, "f(a, {b}) c"));
-  EXPECT_EQ(fx.span_texts_deep(out), (std::vector<std::string>{"outer", "outer", "inner", "inner",
-                                                               "inner", "inner", "inner"}));
-  EXPECT_EQ(out[1].open, outer);
-  EXPECT_EQ(out[1].close, outer);
+  for (const std::string& text : fx.span_texts_deep(out)) EXPECT_EQ(text, "outer");
+  const TokenStream& parens = fx.ctx().contents(out[1]);
+  for (const TokenTree* group : {&out[1], &parens[2]}) {
+    EXPECT_EQ(group->open, outer);
+    EXPECT_EQ(group->close, outer);
+  }
 }
 
 TEST(QuoteTest, InterpolatedTreesKeepTheirSpansAndContents) {
@@ -79,7 +79,7 @@ TEST(QuoteTest, InterpolatedTreesKeepTheirSpansAndContents) {
   EXPECT_TRUE(same_tokens(fx.ctx(), out, "let x = x (y [z]);"));
   EXPECT_EQ(fx.span_texts(out), (std::vector<std::string>{"<call site>", "x", "<call site>", "x",
                                                           "(y [z])", "<call site>"}));
-  EXPECT_EQ(out[4].stream, fx.tokens()[1].stream);
+  EXPECT_EQ(out[4].contents_index, fx.tokens()[1].contents_index);
   EXPECT_EQ(out[4].open, fx.tokens()[1].open);
 }
 

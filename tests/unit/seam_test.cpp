@@ -141,7 +141,7 @@ TEST(WireTest, UnreadGroupsAndLiteralsGoBackByHandle) {
     EXPECT_EQ(got.span, sent.span) << i;
     if (sent.is_group() || sent.is_literal()) {
       // The very tree the host gave: same contents, same text, every span kept.
-      EXPECT_EQ(got.stream, sent.stream) << i;
+      EXPECT_EQ(got.contents_index, sent.contents_index) << i;
       EXPECT_EQ(got.text.data(), sent.text.data()) << i;
       EXPECT_EQ(got.open, sent.open) << i;
       EXPECT_EQ(got.close, sent.close) << i;
@@ -179,6 +179,17 @@ TEST(WireTest, ALevelReadWithoutNamesIsFetchedAgainForThem) {
   EXPECT_EQ(host.fetches(), 2u);
   EXPECT_EQ(&core.ctx().contents_without_names(trees[0]), &named) << "names serve both";
   EXPECT_EQ(host.fetches(), 2u);
+}
+
+TEST(WireDeathTest, ANamelessIdentAskedForItsNameFailsTheCheck) {
+  if (!kChecksOn) GTEST_SKIP() << "checks are off in this build";
+  Fixture fx("(a b)");
+  MemoryHost host(fx.ctx());
+  CoreSide core(host);
+  const TokenStream trees = core.decode(fx.tokens());
+  const TokenStream& nameless = core.ctx().contents_without_names(trees[0]);
+  EXPECT_TRUE(nameless[0].is_ident()) << "asking for the kind alone is fine";
+  EXPECT_DEATH(static_cast<void>(nameless[0].is_ident("a")), "check failed");
 }
 
 TEST(WireTest, RegroupedHostContentsCrossAsAMadeGroup) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
@@ -141,11 +142,9 @@ TEST(Parts, QualifiersNameParamsAndReturnType) {
   EXPECT_EQ(fx.text_of(sig->parens.span), "(&self, v: T)");
   ASSERT_EQ(sig->params.size(), 2u);
   EXPECT_EQ(sig->params[0].kind, ParamKind::Receiver);
-  EXPECT_FALSE(sig->params[0].ty);
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].tokens, "&self"));
   EXPECT_EQ(sig->params[1].kind, ParamKind::Typed);
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "v: T"));
-  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].ty->tokens(), "T"));
   ASSERT_TRUE(sig->return_type_tokens());
   EXPECT_TRUE(same_tokens(fx.ctx(), *sig->return_type_tokens(), "Option<T>"));
   EXPECT_EQ(fx.span_texts(*sig->return_type_tokens()),
@@ -168,8 +167,7 @@ TEST(Parts, TypedReceiverKeepsItsType) {
   ASSERT_TRUE(sig);
   ASSERT_EQ(sig->params.size(), 1u);
   EXPECT_EQ(sig->params[0].kind, ParamKind::Receiver);
-  ASSERT_TRUE(sig->params[0].ty);
-  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].ty->tokens(), "Pin<&mut Self>"));
+  EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[0].tokens, "mut self: Pin<&mut Self>"));
 }
 
 TEST(Parts, VariadicIsTheLastParam) {
@@ -187,13 +185,6 @@ TEST(Parts, AttributesBelongToTheirParam) {
   ASSERT_TRUE(sig);
   EXPECT_TRUE(same_tokens(fx.ctx(), sig->params[1].tokens, "#[cfg(b)] y: u8"));
 }
-
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
 
 constexpr ErrorCase kErrors[] = {
     {"NoFn", "struct S;", "expected `fn`", "struct"},
@@ -220,16 +211,13 @@ constexpr ErrorCase kErrors[] = {
     {"BadWhere", "fn f() where T Copy {}", "expected `:`", "Copy"},
 };
 
-class SignatureErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class SignatureErrorTest : public ErrorCaseTest {};
 
 TEST_P(SignatureErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Signature> sig = read_signature(in);
-  ASSERT_FALSE(sig) << "read without error: " << c.source;
-  EXPECT_EQ(sig.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(sig.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_signature(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Signature, SignatureErrorTest, ::testing::ValuesIn(kErrors),

@@ -1,4 +1,4 @@
-// Types: every form with its kind, printing span for span, where a type stops, the errors,
+// Types: every form, printing span for span, where a type stops, the errors,
 // invisible groups, the depth limit.
 #include "syntax/ty.h"
 
@@ -7,125 +7,90 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 #include "syntax/token_readers.h"
 
 namespace quarn::syntax {
 namespace {
 
-std::string_view kind_name(TypeKind kind) {
-  switch (kind) {
-    case TypeKind::Path:
-      return "path";
-    case TypeKind::Reference:
-      return "reference";
-    case TypeKind::Pointer:
-      return "pointer";
-    case TypeKind::Slice:
-      return "slice";
-    case TypeKind::Array:
-      return "array";
-    case TypeKind::Tuple:
-      return "tuple";
-    case TypeKind::Paren:
-      return "paren";
-    case TypeKind::BareFn:
-      return "bare_fn";
-    case TypeKind::ImplTrait:
-      return "impl";
-    case TypeKind::TraitObject:
-      return "trait_object";
-    case TypeKind::Never:
-      return "never";
-    case TypeKind::Infer:
-      return "infer";
-    case TypeKind::Macro:
-      return "macro";
-    case TypeKind::Group:
-      return "group";
-  }
-  return "?";
-}
-
 struct TypeCase {
   std::string_view name;
   std::string_view source;
-  std::string_view kind;
   std::string_view rest{};  // the source left after the type
   TypeBounds bounds = TypeBounds::Allow;
 };
 
 constexpr TypeCase kTypes[] = {
-    {"Path", "std::collections::HashMap<K, V>", "path"},
-    {"SelfType", "Self", "path"},
-    {"AssociatedOfSelf", "Self::Item", "path"},
-    {"GlobalPath", "::core::option::Option<u8>", "path"},
-    {"Qualified", "<T as Iterator>::Item", "path"},
-    {"QualifiedNested", "<<T as A>::B as C>::D", "path"},
-    {"Reference", "&str", "reference"},
-    {"ReferenceLifetimeMut", "&'a mut [u8]", "reference"},
-    {"ReferenceToReference", "&&'static str", "reference"},
-    {"ConstPointer", "*const u8", "pointer"},
-    {"MutPointerToPointer", "*mut *const c_char", "pointer"},
-    {"Slice", "[u8]", "slice"},
-    {"Array", "[u8; 32]", "array"},
-    {"ArrayExpressionLength", "[u8; N * size_of::<u64>()]", "array"},
-    {"ArrayBlockLength", "[u8; { N + 1 }]", "array"},
-    {"Unit", "()", "tuple"},
-    {"OneTuple", "(u8,)", "tuple"},
-    {"Tuple", "(u8, &str, Vec<T>)", "tuple"},
-    {"TupleTrailingComma", "(u8, u16,)", "tuple"},
-    {"Paren", "(u8)", "paren"},
-    {"ParenBounds", "(dyn Fn() + Send)", "paren"},
-    {"BareFn", "fn(u8) -> u8", "bare_fn"},
-    {"BareFnUnit", "fn()", "bare_fn"},
-    {"UnsafeExternFn", "unsafe extern \"C\" fn(*mut c_void)", "bare_fn"},
-    {"ExternFnWithoutAbi", "extern fn()", "bare_fn"},
-    {"ForFn", "for<'a> fn(&'a u8) -> &'a u8", "bare_fn"},
-    {"BareFnNamedParams", "fn(x: u8, _: u16, #[attr] y: u32)", "bare_fn"},
-    {"BareFnNamedParamsUnspaced", "fn(x:&u8, y:*const u8)", "bare_fn"},
-    {"BareFnPathParam", "fn(a::B, C::D)", "bare_fn"},
-    {"BareFnVariadic", "unsafe extern \"C\" fn(*const c_char, ...) -> c_int", "bare_fn"},
-    {"BareFnReturnsBareFn", "fn() -> fn() -> u8", "bare_fn"},
-    {"ImplTrait", "impl Iterator<Item = u8> + Send + 'static", "impl"},
-    {"ImplFnTrait", "impl Fn(u8) -> u8", "impl"},
-    {"ImplUseBound", "impl Sized + use<'a, T, Self>", "impl"},
-    {"ImplMaybeSized", "impl ?Sized", "impl"},
-    {"ImplForBound", "impl for<'a> Fn(&'a u8)", "impl"},
-    {"ImplParenBound", "impl (Iterator<Item = u8>) + Send", "impl"},
-    {"Dyn", "dyn Error + Send + Sync + 'static", "trait_object"},
-    {"DynTrailingPlus", "dyn Error +", "trait_object"},
-    {"DynLifetimeFirst", "dyn 'a + Trait", "trait_object"},
-    {"BareTraitObject", "Error + Send", "trait_object"},
-    {"ForTraitObject", "for<'a> Fn(&'a u8) + Send", "trait_object"},
-    {"ParenTraitObject", "(Error) + Send", "trait_object"},
-    {"Never", "!", "never"},
-    {"Infer", "_", "infer"},
-    {"Macro", "ty!(u8)", "macro"},
-    {"PathMacro", "a::ty![u8]", "macro"},
-    {"BraceMacro", "ty! { u8 }", "macro"},
-    {"RefImplStopsBeforePlus", "&impl Trait + Send", "reference", "+ Send"},
-    {"RefDynStopsBeforePlus", "&dyn Trait + Send", "reference", "+ Send"},
-    {"PointerStopsBeforePlus", "*const A + B", "pointer", "+ B"},
-    {"DenyStopsPathBeforePlus", "u8 + 1", "path", "+ 1", TypeBounds::Deny},
-    {"DenyTakesOneImplBound", "impl A + B", "impl", "+ B", TypeBounds::Deny},
-    {"DenyTakesOneDynBound", "dyn A + B", "trait_object", "+ B", TypeBounds::Deny},
-    {"StopsAtComma", "Vec<u8>, u16", "path", ", u16"},
-    {"StopsAtEquals", "u8 = 3", "path", "= 3"},
-    {"StopsBeforeWhere", "T where T: Copy", "path", "where T: Copy"},
-    {"StopsBeforeBody", "impl Future<Output = ()> { body }", "impl", "{ body }"},
-    {"ClosesOneAngleOfAPair", "Vec<Vec<u8>>= x", "path", "= x"},
+    {"Path", "std::collections::HashMap<K, V>"},
+    {"SelfType", "Self"},
+    {"AssociatedOfSelf", "Self::Item"},
+    {"GlobalPath", "::core::option::Option<u8>"},
+    {"Qualified", "<T as Iterator>::Item"},
+    {"QualifiedNested", "<<T as A>::B as C>::D"},
+    {"Reference", "&str"},
+    {"ReferenceLifetimeMut", "&'a mut [u8]"},
+    {"ReferenceToReference", "&&'static str"},
+    {"ConstPointer", "*const u8"},
+    {"MutPointerToPointer", "*mut *const c_char"},
+    {"Slice", "[u8]"},
+    {"Array", "[u8; 32]"},
+    {"ArrayExpressionLength", "[u8; N * size_of::<u64>()]"},
+    {"ArrayBlockLength", "[u8; { N + 1 }]"},
+    {"Unit", "()"},
+    {"OneTuple", "(u8,)"},
+    {"Tuple", "(u8, &str, Vec<T>)"},
+    {"TupleTrailingComma", "(u8, u16,)"},
+    {"Paren", "(u8)"},
+    {"ParenBounds", "(dyn Fn() + Send)"},
+    {"BareFn", "fn(u8) -> u8"},
+    {"BareFnUnit", "fn()"},
+    {"UnsafeExternFn", "unsafe extern \"C\" fn(*mut c_void)"},
+    {"ExternFnWithoutAbi", "extern fn()"},
+    {"ForFn", "for<'a> fn(&'a u8) -> &'a u8"},
+    {"BareFnNamedParams", "fn(x: u8, _: u16, #[attr] y: u32)"},
+    {"BareFnNamedParamsUnspaced", "fn(x:&u8, y:*const u8)"},
+    {"BareFnPathParam", "fn(a::B, C::D)"},
+    {"BareFnVariadic", "unsafe extern \"C\" fn(*const c_char, ...) -> c_int"},
+    {"BareFnReturnsBareFn", "fn() -> fn() -> u8"},
+    {"ImplTrait", "impl Iterator<Item = u8> + Send + 'static"},
+    {"ImplFnTrait", "impl Fn(u8) -> u8"},
+    {"ImplUseBound", "impl Sized + use<'a, T, Self>"},
+    {"ImplMaybeSized", "impl ?Sized"},
+    {"ImplForBound", "impl for<'a> Fn(&'a u8)"},
+    {"ImplParenBound", "impl (Iterator<Item = u8>) + Send"},
+    {"Dyn", "dyn Error + Send + Sync + 'static"},
+    {"DynTrailingPlus", "dyn Error +"},
+    {"DynLifetimeFirst", "dyn 'a + Trait"},
+    {"BareTraitObject", "Error + Send"},
+    {"ForTraitObject", "for<'a> Fn(&'a u8) + Send"},
+    {"ParenTraitObject", "(Error) + Send"},
+    {"Never", "!"},
+    {"Infer", "_"},
+    {"Macro", "ty!(u8)"},
+    {"PathMacro", "a::ty![u8]"},
+    {"BraceMacro", "ty! { u8 }"},
+    {"RefImplStopsBeforePlus", "&impl Trait + Send", "+ Send"},
+    {"RefDynStopsBeforePlus", "&dyn Trait + Send", "+ Send"},
+    {"PointerStopsBeforePlus", "*const A + B", "+ B"},
+    {"DenyStopsPathBeforePlus", "u8 + 1", "+ 1", TypeBounds::Deny},
+    {"DenyTakesOneImplBound", "impl A + B", "+ B", TypeBounds::Deny},
+    {"DenyTakesOneDynBound", "dyn A + B", "+ B", TypeBounds::Deny},
+    {"StopsAtComma", "Vec<u8>, u16", ", u16"},
+    {"StopsAtEquals", "u8 = 3", "= 3"},
+    {"StopsBeforeWhere", "T where T: Copy", "where T: Copy"},
+    {"StopsBeforeBody", "impl Future<Output = ()> { body }", "{ body }"},
+    {"ClosesOneAngleOfAPair", "Vec<Vec<u8>>= x", "= x"},
 };
 
 class TypeTest : public ::testing::TestWithParam<TypeCase> {};
 
-TEST_P(TypeTest, ReadsTheKindAndPrintsTheTreesBack) {
+TEST_P(TypeTest, ReadsWhereTheTypeEndsAndPrintsTheTreesBack) {
   const TypeCase& c = GetParam();
   Fixture fx(c.source);
   Cursor in(fx.ctx(), fx.tokens());
   Result<Type> ty = read_type(in, c.bounds);
   ASSERT_TRUE(ty) << ty.error().text() << " at `" << fx.text_of(ty.error().start()) << "`";
-  EXPECT_EQ(kind_name(ty->kind()), c.kind);
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   TokenStream read = fx.tokens();
   read.truncate(in.position());
@@ -136,13 +101,6 @@ TEST_P(TypeTest, ReadsTheKindAndPrintsTheTreesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Type, TypeTest, ::testing::ValuesIn(kTypes),
                          [](const auto& info) { return std::string(info.param.name); });
-
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
 
 constexpr ErrorCase kErrors[] = {
     {"Empty", "", "unexpected end of input, expected a type", "<call site>"},
@@ -168,17 +126,14 @@ constexpr ErrorCase kErrors[] = {
     {"MacroWithoutGroup", "m!", "unexpected token", "!"},
 };
 
-class TypeErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class TypeErrorTest : public ErrorCaseTest {};
 
 TEST_P(TypeErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Type> ty = read_type(in);
-  Result<void> end = ty ? expect_end(in) : Result<void>(ty.error());
-  ASSERT_FALSE(end) << "read without error: " << c.source;
-  EXPECT_EQ(end.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(end.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    Result<Type> ty = read_type(in);
+    return ty ? expect_end(in) : Result<void>(ty.error());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Type, TypeErrorTest, ::testing::ValuesIn(kErrors),
@@ -192,7 +147,6 @@ TEST(InvisibleGroup, IsOneWholeType) {
   Cursor in(fx.ctx(), input);
   Result<Type> ty = read_type(in, TypeBounds::Deny);
   ASSERT_TRUE(ty) << ty.error().text();
-  EXPECT_EQ(ty->kind(), TypeKind::Group);
   ASSERT_EQ(ty->tokens().size(), 1u);
   EXPECT_TRUE(ty->tokens().front().is_group(Delimiter::None));
   EXPECT_EQ(ty->tokens().front().span, 9u);
@@ -206,7 +160,8 @@ TEST(InvisibleGroup, AfterAReferenceIsTheReferent) {
   Cursor in(fx.ctx(), input);
   Result<Type> ty = read_type(in);
   ASSERT_TRUE(ty) << ty.error().text();
-  EXPECT_EQ(ty->kind(), TypeKind::Reference);
+  ASSERT_EQ(ty->tokens().size(), 2u) << "the `&` and the group it refers to";
+  EXPECT_TRUE(ty->tokens()[1].is_group(Delimiter::None));
   EXPECT_TRUE(in.at_end());
 }
 

@@ -7,28 +7,15 @@
 #include <string_view>
 #include <utility>
 
+#include "support/error_case.h"
 #include "support/fixture.h"
 
 namespace quarn::syntax {
 namespace {
 
-std::string describe(const Visibility& vis) {
-  switch (vis.kind()) {
-    case VisKind::Inherited:
-      return "inherited";
-    case VisKind::Public:
-      return "pub";
-    case VisKind::Restricted: {
-      std::string text = "pub(";
-      const Path& path = *vis.restriction();
-      for (size_t i = 0; i < path.segments.size(); ++i) {
-        if (i > 0) text += "::";
-        text += path.segments[i].ident.text;
-      }
-      return text + ")";
-    }
-  }
-  return "?";
+// "inherited", or the trees read as the printer writes them.
+std::string describe(Fixture& fx, const Visibility& vis) {
+  return vis.tokens().empty() ? "inherited" : fx.print(vis.tokens());
 }
 
 struct VisCase {
@@ -41,11 +28,11 @@ struct VisCase {
 constexpr VisCase kVisibilities[] = {
     {"Inherited", "fn f", "inherited", "fn f"},
     {"Pub", "pub fn f", "pub", "fn f"},
-    {"Crate", "pub(crate) fn f", "pub(crate)", "fn f"},
-    {"SelfModule", "pub(self) fn f", "pub(self)", "fn f"},
-    {"Super", "pub(super) fn f", "pub(super)", "fn f"},
-    {"InPath", "pub(in crate::net::tcp) fn f", "pub(crate::net::tcp)", "fn f"},
-    {"InSuper", "pub(in super) fn f", "pub(super)", "fn f"},
+    {"Crate", "pub(crate) fn f", "pub (crate)", "fn f"},
+    {"SelfModule", "pub(self) fn f", "pub (self)", "fn f"},
+    {"Super", "pub(super) fn f", "pub (super)", "fn f"},
+    {"InPath", "pub(in crate::net::tcp) fn f", "pub (in crate :: net :: tcp)", "fn f"},
+    {"InSuper", "pub(in super) fn f", "pub (in super)", "fn f"},
     {"TupleTypeIsNoRestriction", "pub (A, B)", "pub", "(A, B)"},
     {"PathTypeIsNoRestriction", "pub (crate::Foo)", "pub", "(crate::Foo)"},
     {"ParenTypeIsNoRestriction", "pub (u8)", "pub", "(u8)"},
@@ -61,7 +48,7 @@ TEST_P(VisTest, ReadsTheFormAndPrintsTheTreesBack) {
   Cursor in(fx.ctx(), fx.tokens());
   Result<Visibility> vis = read_visibility(in);
   ASSERT_TRUE(vis) << vis.error().text() << " at `" << fx.text_of(vis.error().start()) << "`";
-  EXPECT_EQ(describe(*vis), c.shape);
+  EXPECT_EQ(describe(fx, *vis), c.shape);
   EXPECT_TRUE(same_tokens(fx.ctx(), in.rest(), c.rest));
   TokenStream read = fx.tokens();
   read.truncate(in.position());
@@ -73,13 +60,6 @@ TEST_P(VisTest, ReadsTheFormAndPrintsTheTreesBack) {
 INSTANTIATE_TEST_SUITE_P(Visibility, VisTest, ::testing::ValuesIn(kVisibilities),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ErrorCase {
-  std::string_view name;
-  std::string_view source;
-  std::string_view message;
-  std::string_view points_at;
-};
-
 constexpr ErrorCase kErrors[] = {
     {"InLiteral", "pub(in 1)", "expected identifier", "1"},
     {"InKeyword", "pub(in fn)", "expected identifier, found keyword `fn`", "fn"},
@@ -88,16 +68,13 @@ constexpr ErrorCase kErrors[] = {
      ")"},
 };
 
-class VisErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class VisErrorTest : public ErrorCaseTest {};
 
 TEST_P(VisErrorTest, ReportsMessageAtToken) {
-  const ErrorCase& c = GetParam();
-  Fixture fx(c.source);
-  Cursor in(fx.ctx(), fx.tokens());
-  Result<Visibility> vis = read_visibility(in);
-  ASSERT_FALSE(vis) << "read without error: " << c.source;
-  EXPECT_EQ(vis.error().text(), c.message);
-  EXPECT_EQ(fx.text_of(vis.error().start()), c.points_at);
+  expect_error([](Fixture& fx) {
+    Cursor in(fx.ctx(), fx.tokens());
+    return read_visibility(in);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Visibility, VisErrorTest, ::testing::ValuesIn(kErrors),
@@ -116,7 +93,7 @@ TEST(InvisibleGroup, AnEmptyOneIsTheInheritedVisibility) {
   Cursor in(fx.ctx(), input);
   Result<Visibility> vis = read_visibility(in);
   ASSERT_TRUE(vis);
-  EXPECT_EQ(vis->kind(), VisKind::Inherited);
+  EXPECT_TRUE(vis->tokens().empty());
   EXPECT_EQ(in.position(), 1u);
 }
 
@@ -126,7 +103,7 @@ TEST(InvisibleGroup, AWholeVisibilityInsideIsRead) {
   Cursor in(fx.ctx(), input);
   Result<Visibility> vis = read_visibility(in);
   ASSERT_TRUE(vis);
-  EXPECT_EQ(describe(*vis), "pub(crate)");
+  EXPECT_EQ(describe(fx, *vis), "pub (crate)");
   EXPECT_EQ(in.position(), 1u);
   TokenStream out;
   vis->print(out);
@@ -139,7 +116,7 @@ TEST(InvisibleGroup, SomethingElseInsideStays) {
   Cursor in(fx.ctx(), input);
   Result<Visibility> vis = read_visibility(in);
   ASSERT_TRUE(vis);
-  EXPECT_EQ(vis->kind(), VisKind::Inherited);
+  EXPECT_TRUE(vis->tokens().empty());
   EXPECT_EQ(in.position(), 0u);
 }
 

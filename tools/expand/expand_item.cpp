@@ -46,7 +46,7 @@ ItemExpansion expand_item(Context& ctx, const SpanTable& spans, EntryItem item) 
     // As the compiler's entry point words it.
     panic = "quarn-macros internal error: " + std::string(ctx.failure());
   } else if (expansion.panicked()) {
-    panic = std::move(expansion.panic);
+    panic = std::string(expansion.panic);
   } else {
     result.tokens = std::move(expansion.tokens);
   }

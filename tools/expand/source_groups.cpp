@@ -10,8 +10,9 @@ namespace {
 bool same_tree(const TokenTree& a, const TokenTree& b) {
   if (a.kind != b.kind || a.span != b.span || a.text != b.text) return false;
   // A group made again gets its whole span at both delimiters, as the host's set_span does.
-  if (a.is_group()) return a.flag == b.flag;
-  return a.is_punct() || a.flag == b.flag;
+  if (a.is_group()) return a.delimiter() == b.delimiter();
+  if (a.is_ident()) return a.raw() == b.raw();
+  return a.is_punct() || a.literal_form() == b.literal_form();
 }
 
 }  // namespace

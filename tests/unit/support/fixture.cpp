@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "support/literal_value.h"
 #include "support/print.h"
+#include "syntax/lit.h"
 #include "token/lexer.h"
 
 namespace quarn {
@@ -124,12 +124,20 @@ std::string literal_source(const TokenTree& literal) {
   return std::string(literal.text);
 }
 
+// The value of a string literal written as source (`"a\n"`, `r#"a"#`), without a suffix;
+// nothing for any other literal.
+std::optional<std::string> string_literal_value(const TokenTree& literal) {
+  const syntax::Lit lit = syntax::Lit::of(literal);
+  if (lit.kind() != syntax::LitKind::Str || !lit.suffix().empty()) return std::nullopt;
+  return lit.value();
+}
+
 bool same_literal(const TokenTree& actual, const TokenTree& expected) {
   const bool actual_is_value = actual.literal_form() == LiteralForm::String;
   const bool expected_is_value = expected.literal_form() == LiteralForm::String;
   if (actual_is_value && expected_is_value) return actual.text == expected.text;
-  if (actual_is_value) return string_literal_value(expected.text) == actual.text;
-  if (expected_is_value) return string_literal_value(actual.text) == expected.text;
+  if (actual_is_value) return string_literal_value(expected) == actual.text;
+  if (expected_is_value) return string_literal_value(actual) == expected.text;
   return literal_source(actual) == literal_source(expected);
 }
 
@@ -140,7 +148,7 @@ std::string describe(const TokenTree& tree) {
     text += literal_source(tree);
   } else if (tree.is_group()) {
     constexpr std::string_view kDelimiters[] = {"( )", "{ }", "[ ]", "invisible"};
-    text += kDelimiters[tree.flag < 4 ? tree.flag : 3];
+    text += kDelimiters[static_cast<size_t>(tree.delimiter())];
   } else {
     if (tree.raw()) text += "r#";
     text += tree.text;

@@ -120,7 +120,7 @@ QuarnWireToken MemoryHost::encode_tree(const TokenTree& tree, std::string& text,
       break;
     case TokenKind::Group:
       token.kind = QUARN_GROUP;
-      token.flag = tree.flag;
+      token.flag = static_cast<uint8_t>(tree.delimiter());
       token.open_span = tree.open;
       token.close_span = tree.close;
       token.handle = static_cast<uint32_t>(groups_.size());
@@ -243,7 +243,7 @@ class MemoryHost::Decoder {
       case QUARN_OUT_IDENT:
         if (!is_valid_ident(text, record.flag != 0)) return fail("invalid identifier");
         tree = Context::ident(ctx.intern(std::string(text)), record.span);
-        tree.flag = record.flag != 0 ? 1 : 0;
+        tree.set_raw(record.flag != 0);
         break;
       case QUARN_OUT_PUNCT: {
         const char c = static_cast<char>(record.punct);
@@ -257,7 +257,7 @@ class MemoryHost::Decoder {
       case QUARN_OUT_USIZE:
         if (!is_digits(text)) return fail("bad usize literal");
         tree = Context::source_literal(ctx.intern(std::string(text)), record.span);
-        tree.flag = static_cast<uint8_t>(LiteralForm::Usize);
+        tree.set_literal_form(LiteralForm::Usize);
         break;
       case QUARN_OUT_LITERAL_SOURCE:
         if (!is_valid_literal(text)) return fail("bad literal");

@@ -12,7 +12,7 @@ constexpr std::string_view kOpen[] = {"(", "{", "[", "«"};
 constexpr std::string_view kClose[] = {")", "}", "]", "»"};
 
 std::string token_text(const TokenTree& tree) {
-  if (tree.is_group()) return std::string(kOpen[tree.flag]);
+  if (tree.is_group()) return std::string(kOpen[static_cast<size_t>(tree.delimiter())]);
   if (tree.is_literal()) {
     switch (tree.literal_form()) {
       case LiteralForm::String:
@@ -58,7 +58,8 @@ std::string span_labels(Fixture& fx, const TokenStream& trees) {
     const TokenTree& tree = (*level.trees)[level.next++];
     const std::string text = token_text(tree);
     write(text + label(fx, tree, text));
-    if (tree.is_group()) stack.push_back({&fx.ctx().contents(tree), 0, kClose[tree.flag]});
+    if (tree.is_group())
+      stack.push_back({&fx.ctx().contents(tree), 0, kClose[static_cast<size_t>(tree.delimiter())]});
   }
   return out;
 }
