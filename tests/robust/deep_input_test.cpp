@@ -7,14 +7,13 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn {
 namespace {
@@ -116,28 +115,21 @@ struct Summary {
   bool compile_error = false;
   size_t made_trees = 0;
   size_t fetches = 0;
-  double seconds = 0;
 };
 
-// Expands `item` with `args` `attempts` times and keeps the fastest time, so that a busy
-// machine slows it less.
-Summary expand(uint32_t which, const std::string& args, const std::string& item, int attempts = 1) {
+// Expands `item` with `args` through the seam, as the shell would.
+Summary expand(uint32_t which, const std::string& args, const std::string& item) {
   Fixture fx(item);
   const TokenStream arg_trees = fx.lex_more(args);
+  MemoryHost host(fx.ctx());
+  const HostResult result = host.expand(which, arg_trees, fx.tokens());
   Summary summary;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    MemoryHost host(fx.ctx());
-    const auto start = std::chrono::steady_clock::now();
-    const HostResult result = host.expand(which, arg_trees, fx.tokens());
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (attempt == 0 || took.count() < summary.seconds) summary.seconds = took.count();
-    summary.fault = result.fault;
-    summary.panicked = result.panicked;
-    summary.panic = result.panic;
-    summary.compile_error = has_compile_error(result.tokens);
-    summary.made_trees = count_made_trees(fx.ctx(), result.tokens);
-    summary.fetches = host.fetches();
-  }
+  summary.fault = result.fault;
+  summary.panicked = result.panicked;
+  summary.panic = result.panic;
+  summary.compile_error = has_compile_error(result.tokens);
+  summary.made_trees = count_made_trees(fx.ctx(), result.tokens);
+  summary.fetches = host.fetches();
   return summary;
 }
 
@@ -206,22 +198,20 @@ std::string wide_main(size_t size) {
   return "async fn main() { " + repeat(kStatement, size / kStatement.size()) + "}";
 }
 
-TEST(LargeInputTest, TenMegabyteBodyExpandsInLinearTime) {
+TEST(LargeInputTest, TenMegabyteBodyExpandsInProportion) {
   constexpr size_t kSmall = 1'000'000;
   constexpr size_t kLarge = 10'000'000;
-  // A slow small run only makes the ratio smaller; the large one gets a second chance.
   const Summary small = expand(QUARN_MAIN, "", wide_main(kSmall));
-  const Summary large = expand(QUARN_MAIN, "", wide_main(kLarge), 2);
+  const Summary large = expand(QUARN_MAIN, "", wide_main(kLarge));
   for (const Summary* run : {&small, &large}) {
     ASSERT_EQ(run->fault, "");
     ASSERT_FALSE(run->panicked) << run->panic;
     EXPECT_FALSE(run->compile_error);
   }
-  // Ten times the input: about ten times the output and the time; a quadratic step would
-  // take a hundred times as long.
+  // Ten times the input: about ten times the output. What it costs in time is the
+  // benchmark's growth stage to show.
   EXPECT_GT(large.made_trees, 5 * small.made_trees);
   EXPECT_LT(large.made_trees, 20 * small.made_trees);
-  EXPECT_LT(large.seconds, 40 * small.seconds) << small.seconds << " s, then " << large.seconds;
 }
 
 TEST(LargeInputTest, TenMegabyteLiteralCrossesWhole) {

@@ -1,4 +1,4 @@
-//! Part 4: what users pay to build the crate from clean, beside an empty proc-macro crate.
+//! Stage 4: what users pay to build the crate from clean, beside an empty proc-macro crate.
 
 use crate::report;
 use crate::setup::Setup;
@@ -19,7 +19,9 @@ pub struct Figures {
 
 pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
     let jobs = std::thread::available_parallelism().map_or(1, |n| n.get());
-    println!("4. Clean build, dev profile, median of {runs} runs (wall time of `cargo build`)");
+    println!(
+        "Stage 4. Clean build, dev profile, median of {runs} runs (wall time of `cargo build`)"
+    );
     let ours = setup.root.join("Cargo.toml");
     let empty = setup.bench.join("Cargo.toml");
     let time = |manifest: &Path, package: &str, jobs: usize| -> Figure {
