@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The benchmark of quarn-macros, in one command: builds what it needs and
-# prints every figure side by side (expansion against the floors, growth with a body, the
-# core alone, clean build time, the companion runtime's schedulers under load).
+# The benchmark of quarn-macros, in one command: builds what it needs and prints every
+# figure side by side, stage by stage (expansion against the floors, growth with a body, the
+# core alone, clean build time, the companion runtime's schedulers under load; on request
+# instructions inside the macro calls).
 #
 #   bench/run.sh                    measure the working tree
 #   bench/run.sh --commit REV       measure a commit (a snapshot from `git archive`), which
 #                                   the edits under way in the working tree cannot break
 #   bench/run.sh ... --runs 9       any option of the harness: --runs, --build-runs,
-#                                   --functions, --sizes, --parts, --no-check
+#                                   --functions, --sizes, --stages, --no-check
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,9 @@ if [[ ${1:-} == --commit ]]; then
   rm -rf "$root"
   mkdir -p "$root"
   git -C "$repo" archive "$2" | tar -x -C "$root"
+  # The archive's files carry the commit's time, older than what cargo built before from
+  # another tree: without a fresh time, cargo would take the old build for this one.
+  find "$root" -type f -exec touch {} +
   shift 2
 fi
 

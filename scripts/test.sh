@@ -2,8 +2,8 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity
 # translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
-# listing every source, clippy, that the proc macro links no C++ runtime library, the cargo
-# workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
+# listing every source, no core layer including the seam's headers, clippy, that the proc
+# macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
 # runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
 # as `cargo install` installs it, the golden expansions, that both crates package and build
@@ -88,6 +88,7 @@ lint_lane() {
   step "core as one unit" scripts/check-unity.sh
   step "core for Windows (MinGW)" scripts/check-unity.sh x86_64-w64-mingw32-g++-posix
   step "compile-cost table" scripts/compile-costs.sh --check
+  step "seam includes" scripts/check-seam-includes.sh
 }
 
 cargo_lane() {

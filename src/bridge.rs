@@ -1,5 +1,5 @@
 //! The seam to the C++ core: token streams cross one group level at a time as plain
-//! records (see `src/token/wire.h`, which this file mirrors). A group's contents cross only
+//! records (see `src/wire.h`, which this file mirrors). A group's contents cross only
 //! when the core asks for them, and the core's output names the input trees it keeps by
 //! handle, so what the core does not read never crosses in either direction.
 
@@ -8,6 +8,16 @@ use std::fmt::Write;
 use std::os::raw::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::str::FromStr;
+
+/// `?` for the records' hot loop: the unoptimized shell would make two calls for each `?`.
+macro_rules! ok_or_return {
+    ($result:expr) => {
+        match $result {
+            Ok(value) => value,
+            Err(error) => return Err(error),
+        }
+    };
+}
 
 /// A message of the shell's own internal errors, after the prefix the core gives its own.
 macro_rules! internal_error {
@@ -70,8 +80,31 @@ struct Level {
 
 type Fetch = extern "C" fn(host: *mut c_void, handle: u32, flags: u32, out: *mut Level) -> i32;
 
-/// Fetch flag: idents may cross without their texts (`QUARN_FETCH_NO_NAMES`).
+/// Fetch flags: idents may cross without their texts (`QUARN_FETCH_NO_NAMES`); only the
+/// outline of a cut at the punct in the second byte may cross (`QUARN_FETCH_OUTLINE`).
 const FETCH_NO_NAMES: u32 = 1;
+const FETCH_OUTLINE: u32 = 2;
+
+/// What of a level crosses, by the fetch flags.
+#[derive(Clone, Copy)]
+enum Detail {
+    Full,
+    WithoutNames,
+    /// The punct the cut stops at, and invisible groups, and the ends of the runs between.
+    Outline(u8),
+}
+
+impl Detail {
+    fn of(flags: u32) -> Detail {
+        if flags & FETCH_OUTLINE != 0 {
+            Detail::Outline((flags >> 8) as u8)
+        } else if flags & FETCH_NO_NAMES != 0 {
+            Detail::WithoutNames
+        } else {
+            Detail::Full
+        }
+    }
+}
 
 #[repr(C)]
 struct Input {
@@ -147,30 +180,80 @@ impl Host {
         }
     }
 
-    /// Encodes the top level of `stream` and returns the level's index; without `names`,
-    /// idents cross without their texts.
-    fn encode(&mut self, stream: TokenStream, names: bool) -> usize {
+    /// Encodes the top level of `stream` as `detail` asks and returns the level's index.
+    fn encode(&mut self, stream: TokenStream, detail: Detail) -> usize {
         let trees = stream.into_iter();
         let count = trees.size_hint().0;
-        let mut level = EncodedLevel {
-            tokens: Vec::with_capacity(count),
-            text: String::new(),
-        };
         // Checked once for the level, so every handle below fits its span ids.
         assert!(
             self.trees.len() + count < (u32::MAX / 3) as usize,
             "{TOO_MANY}"
         );
+        let mut level = EncodedLevel {
+            tokens: Vec::new(),
+            text: String::new(),
+        };
+        let texts = match detail {
+            Detail::Full => Texts::All,
+            Detail::WithoutNames => Texts::NoNames,
+            Detail::Outline(stop) => {
+                self.encode_outline(trees, char::from(stop), &mut level);
+                self.levels.push(level);
+                return self.levels.len() - 1;
+            }
+        };
+        level.tokens.reserve(count);
         self.trees.reserve(count);
         for tree in trees {
             let handle = self.trees.len() as u32;
             level
                 .tokens
-                .push(encode_tree(&tree, handle, &mut level.text, names));
+                .push(encode_tree(&tree, handle, &mut level.text, texts));
             self.trees.push(tree);
         }
         self.levels.push(level);
         self.levels.len() - 1
+    }
+
+    /// The outline of a cut at punct `stop`: only the stops (`stop` puncts and invisible
+    /// groups) and the first and last tree of each run between them cross, without texts;
+    /// only they are kept, as no other tree of the level can be named.
+    fn encode_outline(
+        &mut self,
+        trees: proc_macro::token_stream::IntoIter,
+        stop: char,
+        level: &mut EncodedLevel,
+    ) {
+        // Within a run, the last tree seen, which crosses if the run ends after it.
+        let mut in_run = false;
+        let mut last_seen = None;
+        for tree in trees {
+            let is_stop = match &tree {
+                TokenTree::Punct(punct) => punct.as_char() == stop,
+                TokenTree::Group(group) => group.delimiter() == Delimiter::None,
+                _ => false,
+            };
+            if in_run && !is_stop {
+                last_seen = Some(tree);
+                continue;
+            }
+            if let Some(last) = last_seen.take() {
+                self.cross_without_text(last, level);
+            }
+            in_run = !is_stop;
+            self.cross_without_text(tree, level);
+        }
+        if let Some(last) = last_seen {
+            self.cross_without_text(last, level);
+        }
+    }
+
+    fn cross_without_text(&mut self, tree: TokenTree, level: &mut EncodedLevel) {
+        let handle = self.trees.len() as u32;
+        level
+            .tokens
+            .push(encode_tree(&tree, handle, &mut level.text, Texts::None));
+        self.trees.push(tree);
     }
 
     fn level_view(&self, index: usize) -> Level {
@@ -184,9 +267,18 @@ impl Host {
     }
 }
 
+/// Which texts a level's records carry.
+#[derive(Clone, Copy, PartialEq, Eq)]
+enum Texts {
+    All,
+    /// Literals only.
+    NoNames,
+    None,
+}
+
 /// One tree's record. Texts are written straight into the level's pool (formatting into a
 /// `String` of their own would cost an allocation and a copy each); a punct has none.
-fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) -> WireToken {
+fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, texts: Texts) -> WireToken {
     let span = span_id(handle);
     let mut token = WireToken {
         kind: 0,
@@ -201,7 +293,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) ->
         close_span: 0,
     };
     match tree {
-        TokenTree::Ident(_) if !names => token.kind = IDENT,
+        TokenTree::Ident(_) if texts != Texts::All => token.kind = IDENT,
         TokenTree::Ident(ident) => {
             // Writing to a String cannot fail.
             let _ = write!(text, "{ident}");
@@ -219,6 +311,7 @@ fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, names: bool) ->
             token.punct = if c < 128 { c as u8 } else { 0 };
             token.flag = u8::from(matches!(punct.spacing(), Spacing::Joint));
         }
+        TokenTree::Literal(_) if texts == Texts::None => token.kind = LITERAL,
         TokenTree::Literal(literal) => {
             let _ = write!(text, "{literal}");
             token.kind = LITERAL;
@@ -251,7 +344,7 @@ extern "C" fn fetch_group(host: *mut c_void, handle: u32, flags: u32, out: *mut 
             TokenTree::Group(group) => group.stream(),
             _ => return None,
         };
-        let index = host.encode(stream, flags & FETCH_NO_NAMES == 0);
+        let index = host.encode(stream, Detail::of(flags));
         Some(host.level_view(index))
     }));
     match fetched {
@@ -274,8 +367,8 @@ pub fn expand_function(which: Macro, input: TokenStream) -> TokenStream {
 
 fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut host = Host::new();
-    let args_level = host.encode(args, true);
-    let item_level = host.encode(item, true);
+    let args_level = host.encode(args, Detail::Full);
+    let item_level = host.encode(item, Detail::Full);
     let input = Input {
         macro_id: which as u32,
         args: host.level_view(args_level),
@@ -336,52 +429,63 @@ fn panic_message(text: &[u8]) -> String {
 
 impl Host {
     /// Builds the output stream from pre-order records with an explicit stack, so no
-    /// nesting depth can overflow the stack.
+    /// nesting depth can overflow the stack. A group's trees are gathered in a vector as
+    /// large as its open record says (never more than the records left could fill).
     fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, &'static str> {
-        let mut stack: Vec<(Delimiter, Span, Vec<TokenTree>)> =
-            vec![(Delimiter::None, Span::call_site(), Vec::new())];
+        // The groups open around the one being filled, each with the trees before it.
+        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
+        let mut trees: Vec<TokenTree> = Vec::new();
         // A span is looked up only where a tree takes it: a close record has none, and an
         // input tree that keeps its own span goes back as it is.
+        let mut left = records.len();
         for record in records {
+            left -= 1;
             let tree = match record.kind {
-                OUT_GROUP_OPEN => {
-                    stack.push((delimiter(record.flag)?, self.span(record.span)?, Vec::new()));
-                    continue;
+                OUT_IDENT => {
+                    let name = ok_or_return!(text_of(text, record));
+                    let span = ok_or_return!(self.span(record.span));
+                    match record.flag {
+                        0 => TokenTree::Ident(Ident::new(name, span)),
+                        _ => TokenTree::Ident(Ident::new_raw(name, span)),
+                    }
                 }
-                OUT_GROUP_CLOSE => {
-                    let (delimiter, span, trees) = stack
-                        .pop()
-                        .filter(|_| !stack.is_empty())
-                        .ok_or(UNBALANCED)?;
-                    let mut group = Group::new(delimiter, trees.into_iter().collect());
-                    group.set_span(span);
-                    TokenTree::Group(group)
-                }
-                OUT_GROUP_HOST => match self.tree(record)? {
-                    group @ TokenTree::Group(_) => group,
-                    _ => return Err(HANDLE),
-                },
-                OUT_LEAF_HOST => match self.tree(record)? {
+                OUT_PUNCT => ok_or_return!(punct(record, ok_or_return!(self.span(record.span)))),
+                OUT_LEAF_HOST => match ok_or_return!(self.tree(record)) {
                     TokenTree::Group(_) => return Err(HANDLE),
                     leaf => leaf,
                 },
-                OUT_PUNCT => punct(record, self.span(record.span)?)?,
-                kind => leaf(
-                    kind,
-                    record,
-                    text_of(text, record)?,
-                    self.span(record.span)?,
-                )?,
+                OUT_GROUP_HOST => match ok_or_return!(self.tree(record)) {
+                    group @ TokenTree::Group(_) => group,
+                    _ => return Err(HANDLE),
+                },
+                OUT_GROUP_OPEN => {
+                    let span = ok_or_return!(self.span(record.span));
+                    let delimiter = ok_or_return!(delimiter(record.flag));
+                    let room = (record.text_len as usize).min(left);
+                    let outer = std::mem::replace(&mut trees, Vec::with_capacity(room));
+                    open.push((delimiter, span, outer));
+                    continue;
+                }
+                OUT_GROUP_CLOSE => {
+                    let Some((delimiter, span, outer)) = open.pop() else {
+                        return Err(UNBALANCED);
+                    };
+                    let inner = std::mem::replace(&mut trees, outer);
+                    let mut group = Group::new(delimiter, inner.into_iter().collect());
+                    group.set_span(span);
+                    TokenTree::Group(group)
+                }
+                kind => {
+                    let text = ok_or_return!(text_of(text, record));
+                    ok_or_return!(literal(kind, text, ok_or_return!(self.span(record.span))))
+                }
             };
-            match stack.last_mut() {
-                Some((_, _, trees)) => trees.push(tree),
-                None => return Err(UNBALANCED),
-            }
+            trees.push(tree);
         }
-        match stack.pop() {
-            Some((_, _, trees)) if stack.is_empty() => Ok(trees.into_iter().collect()),
-            _ => Err(UNBALANCED),
+        if !open.is_empty() {
+            return Err(UNBALANCED);
         }
+        Ok(trees.into_iter().collect())
     }
 
     /// The input tree a record names, with the record's span if that is not its own.
@@ -391,15 +495,16 @@ impl Host {
         };
         let mut tree = tree.clone();
         if record.span != span_id(record.handle) {
-            tree.set_span(self.span(record.span)?);
+            tree.set_span(ok_or_return!(self.span(record.span)));
         }
         Ok(tree)
     }
 
     fn span(&self, id: u32) -> Result<Span, &'static str> {
-        let Some(id) = id.checked_sub(1) else {
+        if id == 0 {
             return Ok(Span::call_site());
-        };
+        }
+        let id = id - 1;
         match (self.trees.get((id / 3) as usize), id % 3) {
             (Some(TokenTree::Group(group)), 1) => Ok(group.span_open()),
             (Some(TokenTree::Group(group)), 2) => Ok(group.span_close()),
@@ -415,10 +520,13 @@ const SPAN: &str = internal_error!("unknown span in the output");
 
 fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
-    let bytes = text
-        .get(start..start + record.text_len as usize)
-        .ok_or(internal_error!("text outside the output"))?;
-    std::str::from_utf8(bytes).map_err(|_| internal_error!("text is not UTF-8"))
+    let Some(bytes) = text.get(start..start + record.text_len as usize) else {
+        return Err(internal_error!("text outside the output"));
+    };
+    match std::str::from_utf8(bytes) {
+        Ok(text) => Ok(text),
+        Err(_) => Err(internal_error!("text is not UTF-8")),
+    }
 }
 
 fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
@@ -469,21 +577,18 @@ fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
     Ok(TokenTree::Punct(punct))
 }
 
-fn leaf(kind: u8, record: &WireOut, text: &str, span: Span) -> Result<TokenTree, &'static str> {
-    // An ident is made with its span; a literal takes it after.
+/// A new literal: a string from its value, a `usize` from its digits, or source text.
+fn literal(kind: u8, text: &str, span: Span) -> Result<TokenTree, &'static str> {
     let mut literal = match kind {
-        OUT_IDENT if record.flag != 0 => return Ok(TokenTree::Ident(Ident::new_raw(text, span))),
-        OUT_IDENT => return Ok(TokenTree::Ident(Ident::new(text, span))),
         OUT_STRING => Literal::string(text),
-        OUT_USIZE => {
-            let value = text
-                .parse::<usize>()
-                .map_err(|_| internal_error!("bad usize literal"))?;
-            Literal::usize_suffixed(value)
-        }
-        OUT_LITERAL_SOURCE => {
-            Literal::from_str(text).map_err(|_| internal_error!("bad literal"))?
-        }
+        OUT_USIZE => match text.parse::<usize>() {
+            Ok(value) => Literal::usize_suffixed(value),
+            Err(_) => return Err(internal_error!("bad usize literal")),
+        },
+        OUT_LITERAL_SOURCE => match Literal::from_str(text) {
+            Ok(literal) => literal,
+            Err(_) => return Err(internal_error!("bad literal")),
+        },
         _ => return Err(internal_error!("unknown output record")),
     };
     literal.set_span(span);

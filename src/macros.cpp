@@ -13,7 +13,8 @@
 #include "token/memory.h"
 #include "token/str.h"
 #include "token/vec.h"
-#include "token/wire_codec.h"
+#include "wire.h"
+#include "wire_codec.h"
 
 struct QuarnResult {
   quarn::Vec<QuarnWireOut> records;
@@ -32,6 +33,17 @@ Expansion fail_attribute(Context& ctx, StringView message) {
   return expansion;
 }
 
+// The seam numbers the macros as the core does.
+static_assert(static_cast<uint32_t>(Macro::Main) == QUARN_MAIN);
+static_assert(static_cast<uint32_t>(Macro::MainRt) == QUARN_MAIN_RT);
+static_assert(static_cast<uint32_t>(Macro::Test) == QUARN_TEST);
+static_assert(static_cast<uint32_t>(Macro::TestRt) == QUARN_TEST_RT);
+static_assert(static_cast<uint32_t>(Macro::MainFail) == QUARN_MAIN_FAIL);
+static_assert(static_cast<uint32_t>(Macro::TestFail) == QUARN_TEST_FAIL);
+static_assert(static_cast<uint32_t>(Macro::SelectDeclareOutputEnum) ==
+              QUARN_SELECT_DECLARE_OUTPUT_ENUM);
+static_assert(static_cast<uint32_t>(Macro::SelectCleanPattern) == QUARN_SELECT_CLEAN_PATTERN);
+
 void run(const QuarnInput& input, Context& ctx, QuarnResult& result) {
   TokenStream args;
   TokenStream item;
@@ -43,7 +55,7 @@ void run(const QuarnInput& input, Context& ctx, QuarnResult& result) {
   }
   if (!ctx.check(args) || !ctx.check(item)) return;
   if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) return ctx.fail(internal_msg::kUnknownMacro);
-  Expansion expansion = expand(ctx, static_cast<QuarnMacro>(input.macro_id), args, std::move(item));
+  Expansion expansion = expand(ctx, static_cast<Macro>(input.macro_id), args, std::move(item));
   if (!ctx.check(expansion.panic) || ctx.failed()) return;
   if (expansion.panicked()) {
     result.text = std::move(expansion.panic);
@@ -67,25 +79,25 @@ void set_failure(const Context& ctx, QuarnResult& result) {
 
 }  // namespace
 
-Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input) {
+Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream input) {
   switch (which) {
-    case QUARN_MAIN:
+    case Macro::Main:
       return Expansion{entry::main(ctx, args, std::move(input), entry::Flavors::Both), {}};
-    case QUARN_MAIN_RT:
+    case Macro::MainRt:
       return Expansion{entry::main(ctx, args, std::move(input), entry::Flavors::CurrentThreadOnly),
                        {}};
-    case QUARN_TEST:
+    case Macro::Test:
       return Expansion{entry::test(ctx, args, std::move(input), entry::Flavors::Both), {}};
-    case QUARN_TEST_RT:
+    case Macro::TestRt:
       return Expansion{entry::test(ctx, args, std::move(input), entry::Flavors::CurrentThreadOnly),
                        {}};
-    case QUARN_MAIN_FAIL:
+    case Macro::MainFail:
       return fail_attribute(ctx, msg::kMainFail);
-    case QUARN_TEST_FAIL:
+    case Macro::TestFail:
       return fail_attribute(ctx, msg::kTestFail);
-    case QUARN_SELECT_DECLARE_OUTPUT_ENUM:
+    case Macro::SelectDeclareOutputEnum:
       return select::declare_output_enum(ctx, input);
-    case QUARN_SELECT_CLEAN_PATTERN:
+    case Macro::SelectCleanPattern:
       return select::clean_pattern_macro(ctx, input);
     default:
       ctx.fail(internal_msg::kMacroNotServed);
@@ -98,7 +110,8 @@ Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenS
 extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
   QuarnResult* result = quarn::make<QuarnResult>();
   if (result == nullptr) return nullptr;
-  quarn::HostGroupSource source(input->host, input->fetch);
+  quarn::HostGroupSource host(input->host, input->fetch);
+  const quarn::GroupSource source = host.source();
   quarn::Context ctx(&source);
   quarn::run(*input, ctx, *result);
   if (ctx.failed()) quarn::set_failure(ctx, *result);

@@ -1,23 +1,27 @@
 // The macros as the core runs them: one function from input trees to an expansion.
 #pragma once
 
-#include "token/str.h"
+#include <cstdint>
+
+#include "token/expansion.h"
 #include "token/token.h"
-#include "token/wire.h"
 
 namespace quarn {
 
-// What a macro gives back: trees, or the message of a panic the host reports.
-struct Expansion {
-  TokenStream tokens;
-  String panic;  // non-empty: the macro panicked
-
-  static Expansion panicking(String message) { return Expansion{{}, std::move(message)}; }
-  bool panicked() const { return !panic.empty(); }
+// The macros the core serves. The C entry point numbers them the same way.
+enum class Macro : uint32_t {
+  Main,
+  MainRt,
+  Test,
+  TestRt,
+  MainFail,
+  TestFail,
+  SelectDeclareOutputEnum,
+  SelectCleanPattern,
 };
 
 // `args` is empty for function-like macros. An impossible state or running out of memory
 // fails `ctx`, and the expansion is then to be dropped.
-Expansion expand(Context& ctx, QuarnMacro which, const TokenStream& args, TokenStream input);
+Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream input);
 
 }  // namespace quarn

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "token/token.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::bench {
 

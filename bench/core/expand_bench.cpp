@@ -6,7 +6,7 @@
 
 #include "encoded_input.h"
 #include "sources.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::bench {
 namespace {

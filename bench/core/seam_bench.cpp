@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "token/token.h"
-#include "token/wire.h"
-#include "token/wire_codec.h"
+#include "wire.h"
+#include "wire_codec.h"
 
 namespace quarn {
 namespace {
@@ -63,7 +63,8 @@ void BM_FetchGroups(benchmark::State& state) {
   TokenStream top;
   decode_level(outer.view(), top);
   for (auto _ : state) {
-    HostGroupSource source(const_cast<WireLevel*>(&inner), fetch_same_level);
+    HostGroupSource host(const_cast<WireLevel*>(&inner), fetch_same_level);
+    const GroupSource source = host.source();
     Context ctx(&source);
     size_t fetched = 0;
     for (const TokenTree& tree : top) {

@@ -36,12 +36,16 @@ QUARN_INLINE bool ends_run(const TokenTree& tree) {
 // depth grows the call stack.
 Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   Vec<TokenStream> statements;
-  TokenStream current;
+  // One statement a stop, and the tail: splices aside, the vector never grows.
+  size_t stops = 0;
+  for (size_t i = body.next; i < body.trees->size(); ++i) stops += ends_run((*body.trees)[i]);
+  statements.reserve(stops + 1);
+  // The statement under way is the last one, filled in place.
+  statements.push_back(TokenStream());
+  if (!ctx.check(statements)) return {};
   auto end_statement = [&](const TokenTree& semicolon) {
-    current.push_back(Context::punct(';', Spacing::Alone, semicolon.span));
-    ctx.check(current);
-    statements.push_back(std::move(current));
-    current = TokenStream();
+    statements.back().push_back(Context::punct(';', Spacing::Alone, semicolon.span));
+    statements.push_back(TokenStream());
   };
   WalkStack pending(body);
   while (!pending.empty()) {
@@ -50,7 +54,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
     const TokenTree* const last = level.trees->data() + level.trees->size();
     const TokenTree* stop = first;
     while (stop != last && !ends_run(*stop)) ++stop;
-    append(current, first, stop);
+    append(statements.back(), first, stop);
     level.next += static_cast<size_t>(stop - first);
     if (stop == last) {
       pending.pop();
@@ -65,12 +69,14 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
       end_statement(inside.front());
       pending.push(WalkLevel{&inside, 1});  // `level` is not used after this
     } else {
-      current.push_back(tree);
+      statements.back().push_back(tree);
     }
   }
-  if (!ctx.check(current)) return {};
-  if (!current.empty()) statements.push_back(std::move(current));
-  // Out of memory, a statement may be missing or empty: none is kept.
+  // Out of memory, a statement may be missing or incomplete: none is kept.
+  for (const TokenStream& statement : statements) {
+    if (!ctx.check(statement)) return {};
+  }
+  if (statements.back().empty()) statements.pop_back();
   if (!ctx.check(pending) || !ctx.check(statements) || ctx.ran_out_of_memory()) return {};
   return statements;
 }
@@ -101,17 +107,27 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
 
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
-  // Of the body's top level only puncts, groups and spans are read, and its trees go back by
-  // handle, so the host need not read out the names in it.
-  const TokenStream& body_trees = ctx.contents_without_names(*body);
-  syntax::Cursor inside(ctx, body_trees);
   syntax::take_unwrapped(in);
+  // When the body goes back whole, its statements serve only for the last one's spans, so
+  // the outline of the cut is read first; the whole top level (its names never: its trees
+  // go back by handle) only for a body that may open with an inner attribute, or whose
+  // statements are made anew.
+  const TokenStream* body_trees = &ctx.contents_outline(*body, ';');
+  if (!body_trees->empty() && body_trees->front().is_punct('#')) {
+    body_trees = &ctx.contents_without_names(*body);
+  }
+  syntax::Cursor inside(ctx, *body_trees);
   Result<Vec<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
   bool spliced = false;
   Vec<TokenStream> statements =
-      cut_statements(ctx, WalkLevel{&body_trees, inside.position()}, spliced);
+      cut_statements(ctx, WalkLevel{body_trees, inside.position()}, spliced);
   const bool verbatim = inner->empty() && !spliced;
+  if (!verbatim) {
+    // An outline has no inner attribute to skip: it would have opened with `#`.
+    const TokenStream& whole = ctx.contents_without_names(*body);
+    if (&whole != body_trees) statements = cut_statements(ctx, WalkLevel{&whole, 0}, spliced);
+  }
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
   return ItemFn{std::move(*outer), std::move(*visibility), std::move(*signature),

@@ -32,7 +32,8 @@ class ItemFn {
   syntax::Signature signature;              // callers may change it before printing (clear_async)
   Vec<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
   // The rest of the body cut after each top-level `;`: none is empty, and every one but the
-  // last ends with `;`.
+  // last ends with `;`. When the body goes back by handle, a statement of a host body may
+  // hold only the trees its first and last spans come from (the level's outline).
   Vec<TokenStream> statements;
   // The body group as the host gave it (its spans are the braces'), and whether the
   // statements are exactly its trees (no inner attribute lifted out, no invisible group

@@ -8,6 +8,31 @@
 namespace quarn::entry {
 namespace {
 
+// The templates, lexed when the core is compiled.
+constexpr Template kRuntimeBuilder = compiled(":: runtime :: Builder ::");
+constexpr Template kNewCurrentThread = compiled("new_current_thread");
+constexpr Template kNewMultiThread = compiled("new_multi_thread");
+constexpr Template kWorkerThreads = compiled(". worker_threads");
+constexpr Template kStartPaused = compiled(". start_paused");
+constexpr Template kUnhandledPanic = compiled(". unhandled_panic");
+constexpr Template kPound = compiled("#");
+constexpr Template kPreludeTest = compiled(":: core :: prelude :: v1 :: test");
+constexpr Template kAllow = compiled("allow");
+constexpr Template kLints = compiled(
+    "clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: needless_return");
+constexpr Template kReturn = compiled("return");
+constexpr Template kEnableAll = compiled(". enable_all");
+constexpr Template kBuild = compiled(". build");
+constexpr Template kExpect = compiled(". expect");
+constexpr Template kBlockOn = compiled(". block_on");
+constexpr Template kSemicolon = compiled(";");
+constexpr Template kLetBodyAsync = compiled("let body = async");
+constexpr Template kPin = compiled(":: pin !");
+constexpr Template kBody = compiled("body");
+constexpr Template kLetBodyPinned = compiled("let body : :: core :: pin :: Pin <");
+constexpr Template kFutureOutput = compiled("& mut dyn :: core :: future :: Future < Output =");
+constexpr Template kIsBody = compiled(">> = body ;");
+
 // The first and the last tree of the body's last statement; the call site for no statement.
 struct LastStatement {
   Span start = kCallSite;
@@ -34,19 +59,19 @@ TokenStream crate_path_of(const FinalConfig& config, Span start) {
 TokenStream builder_of(Context& ctx, const FinalConfig& config, const TokenStream& crate_path,
                        Span start) {
   Quote q(ctx, start);
-  q.stream(crate_path).text(":: runtime :: Builder ::");
-  q.text(config.flavor == RuntimeFlavor::CurrentThread ? "new_current_thread" : "new_multi_thread");
+  q.stream(crate_path).text(kRuntimeBuilder);
+  q.text(config.flavor == RuntimeFlavor::CurrentThread ? kNewCurrentThread : kNewMultiThread);
   q.open(Delimiter::Parenthesis).close();
   if (config.worker_threads) {
-    q.text(". worker_threads").open(Delimiter::Parenthesis);
+    q.text(kWorkerThreads).open(Delimiter::Parenthesis);
     q.tree(ctx.usize_literal(*config.worker_threads, kCallSite)).close();
   }
   if (config.start_paused) {
-    q.text(". start_paused").open(Delimiter::Parenthesis);
+    q.text(kStartPaused).open(Delimiter::Parenthesis);
     q.tree(Context::ident(*config.start_paused ? "true" : "false", kCallSite)).close();
   }
   if (config.unhandled_panic) {
-    q.text(". unhandled_panic").open(Delimiter::Parenthesis);
+    q.text(kUnhandledPanic).open(Delimiter::Parenthesis);
     q.stream(config.unhandled_panic->into_tokens(crate_path)).close();
   }
   return q.finish();
@@ -54,23 +79,23 @@ TokenStream builder_of(Context& ctx, const FinalConfig& config, const TokenStrea
 
 TokenStream test_attribute(Context& ctx) {
   Quote q(ctx, kCallSite);
-  q.text("#").open(Delimiter::Bracket).text(":: core :: prelude :: v1 :: test").close();
+  q.text(kPound).open(Delimiter::Bracket).text(kPreludeTest).close();
   return q.finish();
 }
 
 // `#[allow(...)] { return {builder}.enable_all().build().expect("...").block_on(body); }`
 TokenStream final_block_of(Context& ctx, const TokenStream& builder, Span end) {
   Quote q(ctx, end);
-  q.text("#").open(Delimiter::Bracket).text("allow").open(Delimiter::Parenthesis);
-  q.text("clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: needless_return");
+  q.text(kPound).open(Delimiter::Bracket).text(kAllow).open(Delimiter::Parenthesis);
+  q.text(kLints);
   q.close().close();
-  q.open(Delimiter::Brace).text("return").stream(builder);
-  q.text(". enable_all").open(Delimiter::Parenthesis).close();
-  q.text(". build").open(Delimiter::Parenthesis).close();
-  q.text(". expect").open(Delimiter::Parenthesis);
+  q.open(Delimiter::Brace).text(kReturn).stream(builder);
+  q.text(kEnableAll).open(Delimiter::Parenthesis).close();
+  q.text(kBuild).open(Delimiter::Parenthesis).close();
+  q.text(kExpect).open(Delimiter::Parenthesis);
   q.tree(ctx.string_literal("Failed building the Runtime", end)).close();
-  q.text(". block_on").open(Delimiter::Parenthesis).tree(Context::ident("body", kCallSite)).close();
-  q.text(";").close();
+  q.text(kBlockOn).open(Delimiter::Parenthesis).tree(Context::ident("body", kCallSite)).close();
+  q.text(kSemicolon).close();
   return q.finish();
 }
 
@@ -81,16 +106,16 @@ TokenStream body_statements_of(Context& ctx, const ItemFn& item, EntryKind entry
   TokenStream body_block;
   item.body().print(ctx, body_block);
   Quote q(ctx, kCallSite);
-  q.text("let body = async").stream(body_block).text(";");
+  q.text(kLetBodyAsync).stream(body_block).text(kSemicolon);
   if (entry != EntryKind::Test) return q.finish();
-  q.stream(crate_path).text(":: pin !").open(Delimiter::Parenthesis).text("body").close().text(";");
-  q.text("let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =");
+  q.stream(crate_path).text(kPin).open(Delimiter::Parenthesis).text(kBody).close().text(kSemicolon);
+  q.text(kLetBodyPinned).text(kFutureOutput);
   if (const TokenStream* output = item.signature.return_type_tokens()) {
     q.stream(*output);
   } else {
     q.open(Delimiter::Parenthesis).close();
   }
-  q.text(">> = body ;");
+  q.text(kIsBody);
   return q.finish();
 }
 

@@ -1,8 +1,8 @@
 // Strips binding modes out of a pattern, for `select!` to test an output without moving it.
 #pragma once
 
-#include "macros.h"
 #include "syntax/pat.h"
+#include "token/expansion.h"
 #include "token/token.h"
 
 namespace quarn::select {

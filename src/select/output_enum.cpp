@@ -10,12 +10,26 @@ namespace {
 
 constexpr size_t kMaxBranches = 64;
 
+// The templates, lexed when the core is compiled.
+constexpr Template kPub = compiled("pub");
+constexpr Template kSuper = compiled("super");
+constexpr Template kEnumOut = compiled("enum Out <");
+constexpr Template kComma = compiled(",");
+constexpr Template kCloseAngle = compiled(">");
+constexpr Template kDisabled = compiled("Disabled ,");
+constexpr Template kTypeMask = compiled("type Mask =");
+constexpr Template kSemicolon = compiled(";");
+constexpr Template kU8 = compiled("u8");
+constexpr Template kU16 = compiled("u16");
+constexpr Template kU32 = compiled("u32");
+constexpr Template kU64 = compiled("u64");
+
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
-StringView mask_type(size_t branches) {
-  if (branches <= 8) return "u8";
-  if (branches <= 16) return "u16";
-  if (branches <= 32) return "u32";
-  return "u64";
+const Template& mask_type(size_t branches) {
+  if (branches <= 8) return kU8;
+  if (branches <= 16) return kU16;
+  if (branches <= 32) return kU32;
+  return kU64;
 }
 
 // `_0`, `_1`, ...: the name of a branch's variant and of the type parameter it carries.
@@ -24,22 +38,22 @@ TokenTree variant_name(Context& ctx, size_t branch) {
 }
 
 void quote_output_enum(Quote& out, const TokenStream& names) {
-  out.text("pub").open(Delimiter::Parenthesis).text("super").close();
-  out.text("enum Out <");
+  out.text(kPub).open(Delimiter::Parenthesis).text(kSuper).close();
+  out.text(kEnumOut);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out.text(",");
+    if (i > 0) out.text(kComma);
     out.tree(names[i]);
   }
-  out.text(">").open(Delimiter::Brace);
+  out.text(kCloseAngle).open(Delimiter::Brace);
   for (const TokenTree& name : names) {
-    out.tree(name).open(Delimiter::Parenthesis).tree(name).close().text(",");
+    out.tree(name).open(Delimiter::Parenthesis).tree(name).close().text(kComma);
   }
-  out.text("Disabled ,").close();
+  out.text(kDisabled).close();
 }
 
 void quote_mask(Quote& out, size_t branches) {
-  out.text("pub").open(Delimiter::Parenthesis).text("super").close();
-  out.text("type Mask =").text(mask_type(branches)).text(";");
+  out.text(kPub).open(Delimiter::Parenthesis).text(kSuper).close();
+  out.text(kTypeMask).text(mask_type(branches)).text(kSemicolon);
 }
 
 }  // namespace

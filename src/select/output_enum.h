@@ -1,7 +1,7 @@
 // The `Out` enum and `Mask` alias that a select with n branches declares.
 #pragma once
 
-#include "macros.h"
+#include "token/expansion.h"
 #include "token/token.h"
 
 namespace quarn::select {

@@ -24,5 +24,6 @@ inline constexpr StringView kGroupWithoutContents = "a group has no contents";
 // The templates of generated code.
 inline constexpr StringView kClosesUnopenedGroup = "a template closes a group it never opened";
 inline constexpr StringView kLeavesGroupOpen = "a template leaves a group open";
+inline constexpr StringView kTemplateTooLong = "a template has too many tokens";
 
 }  // namespace quarn::internal_msg

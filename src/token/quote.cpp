@@ -6,35 +6,14 @@
 #include "token/internal_messages.h"
 
 namespace quarn {
-namespace {
+StringView malformed_template(StringView fault) { return fault; }
 
-bool starts_ident(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
-
-Quote& Quote::text(StringView words) {
+Quote& Quote::text(const Template& words) {
+  if (!words.fault().empty()) ctx_.fail(words.fault());
   TokenStream& out = trees_.written();
-  const char* at = words.data();
-  const char* const end = at + words.size();
-  while (at != end) {
-    if (*at == ' ') {
-      ++at;
-      continue;
-    }
-    const char* word_end = at;
-    while (word_end != end && *word_end != ' ') ++word_end;
-    if (starts_ident(*at)) {
-      out.push_back(Context::ident(StringView(at, static_cast<size_t>(word_end - at)), span_));
-    } else {
-      for (const char* c = at; c != word_end; ++c) {
-        const Spacing spacing = c + 1 != word_end ? Spacing::Joint : Spacing::Alone;
-        const TokenTree punct = Context::punct(*c, spacing, span_);
-        if (punct.text.empty()) ctx_.fail(internal_msg::kNotPunctuation);
-        out.push_back(punct);
-      }
-    }
-    at = word_end;
-  }
+  const size_t first = out.size();
+  out.append(words.begin(), words.end());
+  for (size_t i = first; i < out.size(); ++i) out[i].span = span_;
   return *this;
 }
 

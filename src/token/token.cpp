@@ -6,7 +6,6 @@
 #include "token/internal_messages.h"
 #include "token/memory.h"
 #include "token/str.h"
-#include "token/wire_codec.h"
 
 namespace quarn {
 
@@ -16,8 +15,6 @@ Context::~Context() {
 }
 
 namespace {
-
-constexpr uint32_t kWithoutNames = 0x80000000;
 
 // Adds `made` (null when it could not be made) to what `owners` frees; false, with `made`
 // freed, when there was no memory for either.
@@ -47,36 +44,41 @@ void Context::fail(StringView what) {
   if (failure_.empty()) failure_ = what;
 }
 
-const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
-
-const TokenStream& Context::contents_without_names(const TokenTree& group) {
-  return fetch(group, false);
+const TokenStream& Context::contents(const TokenTree& group) {
+  return fetch(group, LevelDetail{LevelDetail::Full});
 }
 
-// A level fetched without names is fetched again when a reader wants them.
-const TokenStream& Context::fetch(const TokenTree& group, bool names) {
+const TokenStream& Context::contents_without_names(const TokenTree& group) {
+  return fetch(group, LevelDetail{LevelDetail::WithoutNames});
+}
+
+const TokenStream& Context::contents_outline(const TokenTree& group, char stop) {
+  return fetch(group, LevelDetail{LevelDetail::Outline, stop});
+}
+
+// A level read with less detail than a reader wants is fetched again.
+const TokenStream& Context::fetch(const TokenTree& group, LevelDetail detail) {
   if (group.contents_index != kNoHandle) return *streams_[group.contents_index];
   if (group.handle == kNoHandle || source_ == nullptr) {
     fail(internal_msg::kGroupWithoutContents);
     return empty_;
   }
-  if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, kNoHandle);
+  if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, Fetched{});
   if (group.handle >= fetched_.size()) {
     out_of_memory();
     return empty_;
   }
-  const uint32_t entry = fetched_[group.handle];
-  if (entry != kNoHandle && (!names || (entry & kWithoutNames) == 0)) {
-    return *streams_[entry & ~kWithoutNames];
-  }
+  const Fetched known = fetched_[group.handle];
+  if (known.stream != kNoHandle && known.detail.serves(detail)) return *streams_[known.stream];
   TokenStream level;
-  if (const StringView fault = source_->fetch(group.handle, names, level); !fault.empty()) {
+  if (const StringView fault = source_->read(source_->self, group.handle, detail, level);
+      !fault.empty()) {
     fail(fault);
     return empty_;
   }
   const uint32_t index = store(std::move(level));
   if (index == kNoHandle) return empty_;
-  fetched_[group.handle] = names ? index : index | kWithoutNames;
+  fetched_[group.handle] = Fetched{index, detail};
   return *streams_[index];
 }
 
@@ -116,28 +118,6 @@ TokenTree Context::ident(StringView text, Span span) {
   tree.text = text;
   tree.span = span;
   return tree;
-}
-
-namespace {
-
-// Each punctuation character at its own code, 0 elsewhere: a punct's text is a view of its
-// entry, found without a search.
-constexpr auto kPunctText = [] {
-  struct Table {
-    char chars[128] = {};
-  } table;
-  for (const char c : StringView("!#$%&'*+,-./:;<=>?@^|~")) {
-    table.chars[static_cast<unsigned char>(c)] = c;
-  }
-  return table;
-}();
-
-}  // namespace
-
-StringView Context::punct_text(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (code >= 128 || c == 0 || kPunctText.chars[code] != c) return {};
-  return StringView(&kPunctText.chars[code], 1);
 }
 
 TokenTree Context::punct(char c, Spacing spacing, Span span) {

@@ -154,7 +154,33 @@ class WalkStack {
   Vec<WalkLevel> levels_;
 };
 
-class HostGroupSource;
+// What a reader needs of a host group's level, the least first.
+struct LevelDetail {
+  enum Kind : uint8_t {
+    // The outline of a cut at punct `stop`: every `stop` punct, every invisible group, and
+    // of each run of other trees between them only its first and its last tree; texts may
+    // be empty. For readers that look only at those trees' kinds and spans.
+    Outline,
+    WithoutNames,  // every tree; idents may have empty texts
+    Full,
+  };
+  Kind kind = Full;
+  char stop = 0;  // an outline's punct
+
+  // Whether a level read with this detail serves a reader that needs `wanted`.
+  bool serves(LevelDetail wanted) const {
+    return kind > wanted.kind || (kind == wanted.kind && stop == wanted.stop);
+  }
+};
+
+// The way to the host's group levels, which the core's layers see without the seam: `read`
+// fills `out` with the level inside group `handle` (the host's), as much as `detail` asks
+// or more, and returns what went wrong (a static text), or an empty text. A plain function
+// and its state, so that no virtual call (and no C++ runtime support for one) is needed.
+struct GroupSource {
+  void* self = nullptr;
+  StringView (*read)(void* self, uint32_t handle, LevelDetail detail, TokenStream& out) = nullptr;
+};
 
 // Everything one expansion owns: group contents, texts the core made, the way to the
 // host's groups, and whether the expansion failed. Nothing here is shared between
@@ -166,7 +192,7 @@ class HostGroupSource;
 // ones, and the C entry point turns a failed Context into a panic, dropping the output.
 class Context {
  public:
-  explicit Context(HostGroupSource* source = nullptr) : source_(source) {}
+  explicit Context(const GroupSource* source = nullptr) : source_(source) {}
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
   ~Context();
@@ -193,6 +219,10 @@ class Context {
   // host reading them out: for readers that look only at puncts, groups and spans, and
   // whose trees go back by handle.
   const TokenStream& contents_without_names(const TokenTree& group);
+  // Less again: of a host group, the outline of a cut at punct `stop` (see LevelDetail), for
+  // a reader that wants only the spans where the pieces of the cut start and end and prints
+  // the level back by handle. A made group's contents are whole.
+  const TokenStream& contents_outline(const TokenTree& group, char stop);
 
   // A new group over `content`, every span set to `span`.
   TokenTree make_group(Delimiter delimiter, TokenStream content, Span span);
@@ -209,24 +239,53 @@ class Context {
   // output's encoder refuses as an internal error.
   static TokenTree punct(char c, Spacing spacing, Span span);
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
-  static StringView punct_text(char c);
+  static constexpr StringView punct_text(char c);
   TokenTree string_literal(StringView value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
   static TokenTree source_literal(StringView source_text, Span span);
 
  private:
-  uint32_t store(TokenStream content);
-  const TokenStream& fetch(const TokenTree& group, bool names);
+  // A host level read, and how much of it.
+  struct Fetched {
+    uint32_t stream = kNoHandle;  // index into streams_; kNoHandle: not read yet
+    LevelDetail detail;
+  };
 
-  HostGroupSource* source_;
+  uint32_t store(TokenStream content);
+  const TokenStream& fetch(const TokenTree& group, LevelDetail detail);
+
+  const GroupSource* source_;
   Vec<TokenStream*> streams_;
   Vec<String*> texts_;
-  // Host group handle -> index into streams_, with kWithoutNames when fetched so.
-  Vec<uint32_t> fetched_;
-  TokenStream empty_;  // what contents() gives when it has nothing to give
+  Vec<Fetched> fetched_;  // by host group handle
+  TokenStream empty_;     // what contents() gives when it has nothing to give
   StringView failure_;
   bool out_of_memory_ = false;
 };
+
+namespace detail {
+
+// Each punctuation character at its own code, 0 elsewhere: a punct's text is a view of its
+// entry, found without a search.
+struct PunctTable {
+  char chars[128] = {};
+};
+
+inline constexpr PunctTable kPunctText = [] {
+  PunctTable table;
+  for (const char c : StringView("!#$%&'*+,-./:;<=>?@^|~")) {
+    table.chars[static_cast<unsigned char>(c)] = c;
+  }
+  return table;
+}();
+
+}  // namespace detail
+
+constexpr StringView Context::punct_text(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 128 || c == 0 || detail::kPunctText.chars[code] != c) return {};
+  return StringView(&detail::kPunctText.chars[code], 1);
+}
 
 // Appends `::` as two puncts, the first joint, both at `span`.
 void push_path_sep(TokenStream& out, Span span);

@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::fuzz {
 namespace {

@@ -20,6 +20,7 @@
 
 #include "macros.h"
 #include "token/lexer.h"
+#include "wire.h"
 
 namespace quarn::fuzz {
 namespace {

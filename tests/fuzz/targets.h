@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::fuzz {
 

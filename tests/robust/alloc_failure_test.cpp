@@ -15,7 +15,7 @@
 #include "support/fixture.h"
 #include "support/memory_host.h"
 #include "token/memory.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::robust {
 

@@ -13,7 +13,7 @@
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn {
 namespace {

@@ -10,7 +10,7 @@
 #include "entry/driver.h"
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn::entry {
 namespace {
@@ -285,6 +285,59 @@ TEST(DriverTest, ABodyCutInsideAnInvisibleGroupIsMadeAnew) {
   // level: sent back as it came, the body would hold the group and its `;` uncut.
   EXPECT_FALSE(body_goes_back_by_handle(fx, main_with_body(fx, {"x", "«; y", "z"})));
 }
+
+struct LastStatementCase {
+  std::string_view name;
+  std::vector<std::string_view> body;
+  // Source text under the builder's first span and the final block's span.
+  std::string_view start;
+  std::string_view end;
+  // The body made anew, as source; empty when it goes back as the host's own group.
+  std::string_view made_body;
+};
+
+void PrintTo(const LastStatementCase& c, std::ostream* os) { *os << c.name; }
+
+const LastStatementCase kLastStatements[] = {
+    {"TailExpression", {"let a = (1, 2);", "a.b(c)"}, "a", "(c)", ""},
+    {"TrailingSemicolon", {"let a = 1;", "f(a);"}, "f", ";", ""},
+    {"OneTree", {"x"}, "x", "x", ""},
+    {"EmptyBody", {}, "<call site>", "<call site>", ""},
+    {"GroupKeptWholeBeforeTheLast", {"«a b", ";", "c"}, "c", "c", ""},
+    {"OuterAttributeOnAStatement", {"#[a] let x = 1;", "x"}, "x", "x", ""},
+    {"SplicedInvisibleGroup", {"let x = 1", "«; y", "z + w"}, "y", "w", "{ let x = 1; y z + w }"},
+    {"InnerAttribute", {"#![allow(unused)]", "let a = 1;", "a"}, "a", "a", "{ let a = 1; a }"},
+};
+
+class LastStatementTest : public ::testing::TestWithParam<LastStatementCase> {};
+
+// Through the host, which sends the body's top level as the outline of its cut when the
+// core asks so: the scaffolding's spans are the last statement's, as with every tree read.
+TEST_P(LastStatementTest, ScaffoldingTakesTheLastStatementsSpans) {
+  const LastStatementCase& c = GetParam();
+  Fixture fx("");
+  const TokenStream item = main_with_body(fx, c.body);
+  MemoryHost host(fx.ctx());
+  const HostResult result = host.expand(QUARN_MAIN, {}, item);
+  ASSERT_EQ(result.fault, "");
+  ASSERT_FALSE(result.panicked) << result.panic;
+  // `… fn main() { let body = async {…}; #[allow(…)] { return quarn::runtime::… } }`
+  ASSERT_FALSE(result.tokens.empty());
+  const TokenStream& wrapper = fx.ctx().contents(result.tokens.back());
+  ASSERT_EQ(wrapper.size(), 9u);
+  if (c.made_body.empty()) {
+    EXPECT_EQ(wrapper[4].contents_index, item.back().contents_index) << "the body was made anew";
+  } else {
+    EXPECT_TRUE(same_tokens(fx.ctx(), TokenStream{wrapper[4]}, c.made_body));
+  }
+  EXPECT_EQ(fx.text_of(wrapper[6].span), c.end);
+  const TokenStream& final_block = fx.ctx().contents(wrapper[8]);
+  ASSERT_GE(final_block.size(), 2u);
+  EXPECT_EQ(fx.text_of(final_block[1].span), c.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LastStatementTest, ::testing::ValuesIn(kLastStatements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TestAttributeCase {
   std::string_view attribute;

@@ -7,8 +7,8 @@
 
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/wire.h"
-#include "token/wire_codec.h"
+#include "wire.h"
+#include "wire_codec.h"
 
 namespace quarn {
 namespace {
@@ -82,7 +82,10 @@ TEST(SeamTest, UnknownMacroIsAnInternalErrorPanic) {
 class CoreSide {
  public:
   explicit CoreSide(MemoryHost& host)
-      : host_(host), source_(host.host(), MemoryHost::fetch_callback()), ctx_(&source_) {}
+      : host_(host),
+        host_source_(host.host(), MemoryHost::fetch_callback()),
+        source_(host_source_.source()),
+        ctx_(&source_) {}
 
   TokenStream decode(const TokenStream& host_trees) {
     TokenStream trees;
@@ -103,7 +106,8 @@ class CoreSide {
 
  private:
   MemoryHost& host_;
-  HostGroupSource source_;
+  HostGroupSource host_source_;
+  GroupSource source_;
   Context ctx_;
 };
 

@@ -18,7 +18,7 @@ struct Scope {
 
 // An entry attribute's macro and the group holding its arguments, if it has one.
 struct AttributeCall {
-  QuarnMacro which;
+  Macro which;
   const TokenTree* args;
 };
 
@@ -48,7 +48,7 @@ std::optional<AttributeCall> entry_call(Context& ctx, const TokenTree& brackets,
     args = &trees[next++];
   }
   if (next != trees.size()) return std::nullopt;
-  std::optional<QuarnMacro> which;
+  std::optional<Macro> which;
   if (segments.size() == 1 && !leading) which = names.find(segments[0]);
   if (segments.size() == 2 && is_entry_crate(segments[0])) which = entry_macro(segments[1]);
   if (!which) return std::nullopt;

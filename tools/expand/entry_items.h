@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "macros.h"
 #include "token/token.h"
-#include "token/wire.h"
 
 namespace quarn::tool {
 
 struct EntryItem {
-  QuarnMacro which;
+  Macro which;
   Span attribute_start;  // the attribute's `#`: with its end, the call site
   Span attribute_end;    // its bracket group
   Span item_start;       // the item's first tree: its first outer attribute

@@ -10,14 +10,14 @@ namespace {
 
 struct NamedMacro {
   std::string_view name;
-  QuarnMacro which;
+  Macro which;
 };
 
 constexpr std::array<NamedMacro, 4> kEntryMacros{{
-    {"main", QUARN_MAIN},
-    {"main_rt", QUARN_MAIN_RT},
-    {"test", QUARN_TEST},
-    {"test_rt", QUARN_TEST_RT},
+    {"main", Macro::Main},
+    {"main_rt", Macro::MainRt},
+    {"test", Macro::Test},
+    {"test_rt", Macro::TestRt},
 }};
 
 const TokenTree* at(const TokenStream& trees, size_t index) {
@@ -30,7 +30,7 @@ bool is_punct(const TokenTree* tree, char c) { return tree != nullptr && tree->i
 
 }  // namespace
 
-std::optional<QuarnMacro> entry_macro(std::string_view name) {
+std::optional<Macro> entry_macro(std::string_view name) {
   for (const NamedMacro& entry : kEntryMacros) {
     if (entry.name == name) return entry.which;
   }
@@ -39,14 +39,14 @@ std::optional<QuarnMacro> entry_macro(std::string_view name) {
 
 bool is_entry_crate(std::string_view name) { return name == "quarn" || name == "quarn_macros"; }
 
-std::optional<QuarnMacro> EntryNames::find(std::string_view name) const {
+std::optional<Macro> EntryNames::find(std::string_view name) const {
   for (auto it = names_.rbegin(); it != names_.rend(); ++it) {
     if (it->first == name) return it->second;
   }
   return std::nullopt;
 }
 
-void EntryNames::add(std::string_view name, QuarnMacro which) {
+void EntryNames::add(std::string_view name, Macro which) {
   if (name != "_") names_.emplace_back(name, which);
 }
 
@@ -61,7 +61,7 @@ void EntryNames::add_imports(Context& ctx, const TokenStream& level) {
       return;
     }
     if (!is_ident(first) || first->raw()) return;
-    const std::optional<QuarnMacro> which = entry_macro(first->text);
+    const std::optional<Macro> which = entry_macro(first->text);
     if (!which) return;
     const TokenTree* as = at(trees, index + 1);
     if (as != nullptr && as->is_ident("as") && is_ident(at(trees, index + 2))) {

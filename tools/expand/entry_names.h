@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "macros.h"
 #include "token/token.h"
-#include "token/wire.h"
 
 namespace quarn::tool {
 
 // `main`, `main_rt`, `test` and `test_rt`: the macro each name stands for in the crates.
-std::optional<QuarnMacro> entry_macro(std::string_view name);
+std::optional<Macro> entry_macro(std::string_view name);
 
 // `quarn`, which re-exports the attributes, and `quarn_macros`, which defines them.
 bool is_entry_crate(std::string_view name);
@@ -24,12 +24,12 @@ class EntryNames {
   // the entry crates; a `use` applies to its whole scope, wherever it stands in it.
   void add_imports(Context& ctx, const TokenStream& level);
 
-  std::optional<QuarnMacro> find(std::string_view name) const;
+  std::optional<Macro> find(std::string_view name) const;
 
  private:
-  void add(std::string_view name, QuarnMacro which);
+  void add(std::string_view name, Macro which);
 
-  std::vector<std::pair<std::string_view, QuarnMacro>> names_;
+  std::vector<std::pair<std::string_view, Macro>> names_;
 };
 
 }  // namespace quarn::tool

@@ -60,7 +60,7 @@ const TRIES: usize = 3;
 pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
     let jobs = std::thread::available_parallelism().map_or(1, |n| n.get());
     println!(
-        "4. Clean build of each macro crate as the dependency of an empty user crate \
+        "Stage 4. Clean build of each macro crate as the dependency of an empty user crate \
          (build-override profile, not incremental), median of {runs} runs"
     );
     let variants = variants(setup);

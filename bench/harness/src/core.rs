@@ -1,4 +1,4 @@
-//! Part 3: the C++ core alone, without rustc, under Google Benchmark (bench/core_bench.cpp,
+//! Stage 3: the C++ core alone, without rustc, under Google Benchmark (bench/core_bench.cpp,
 //! built by CMake against the tree measured).
 
 use crate::setup::{self, Setup};
@@ -6,7 +6,7 @@ use std::process::Command;
 
 pub fn run(setup: &Setup, repetitions: usize) -> Result<(), String> {
     println!(
-        "3. The core alone (Google Benchmark, -O0 as shipped), median of {repetitions} repetitions"
+        "Stage 3. The core alone (Google Benchmark, -O0 as shipped), median of {repetitions} repetitions"
     );
     let build = &setup.cmake_build;
     let jobs = setup::build_jobs();

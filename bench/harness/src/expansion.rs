@@ -1,5 +1,6 @@
-//! Part 1: a crate of many annotated functions expanded by ours, by an identity and by a
-//! walking macro, beside its hand-written expansion, plain and relayed through an identity.
+//! Stage 1: a crate of many annotated functions expanded by ours, by the floor (a Rust-only
+//! macro making our output with the least bridge traffic), by an identity and by a walking
+//! macro, beside its hand-written expansion, plain and relayed through an identity.
 
 use crate::measure::{self, Variant};
 use crate::report;
@@ -15,7 +16,7 @@ pub fn run(
     check: bool,
 ) -> Result<(), String> {
     let suite = Suite::new(functions);
-    println!("1. Expansion of one crate: {}", suite.describe());
+    println!("Stage 1. Expansion of one crate: {}", suite.describe());
     let SuiteFiles {
         annotated,
         hand,
@@ -51,19 +52,27 @@ pub fn run(
             source: annotated.clone(),
             macros: Some(macros.walk.clone()),
         },
+        Variant {
+            name: "floor",
+            source: annotated.clone(),
+            macros: Some(macros.floor.clone()),
+        },
     ];
+    let annotated_job = |macros| Job {
+        source: &annotated,
+        macros: Some(macros),
+        test: true,
+    };
+    compare(
+        setup,
+        macros,
+        "floor",
+        &hand_job,
+        &annotated_job(&macros.floor),
+    )?;
     match &macros.ours {
         Some(ours) => {
-            compare(
-                setup,
-                macros,
-                &hand_job,
-                &Job {
-                    source: &annotated,
-                    macros: Some(ours),
-                    test: true,
-                },
-            )?;
+            compare(setup, macros, "ours", &hand_job, &annotated_job(ours))?;
             variants.push(Variant {
                 name: "ours",
                 source: annotated.clone(),
@@ -77,25 +86,31 @@ pub fn run(
     Ok(())
 }
 
-/// Our expansion must print exactly as the hand-written one, but for two things that are
-/// no difference in the code: where each test sits in its file (the descriptors the test
+/// Our expansion, and the floor's, must print exactly as the hand-written one, but for two
+/// things that are no difference in the code: where each test sits in its file (the descriptors the test
 /// harness makes record it, and the two files differ in layout), and the spacing inside
 /// attributes, which the printer takes from the tokens (a macro's `::` prints as ` :: `).
-fn compare(setup: &Setup, macros: &Macros, hand: &Job, ours: &Job) -> Result<(), String> {
+fn compare(
+    setup: &Setup,
+    macros: &Macros,
+    name: &str,
+    hand: &Job,
+    annotated: &Job,
+) -> Result<(), String> {
     let expected = normalized(&macros.externs.expanded(hand)?);
-    let actual = normalized(&macros.externs.expanded(ours)?);
+    let actual = normalized(&macros.externs.expanded(annotated)?);
     if expected != actual {
         let expected_path = setup.write("suite_hand.expanded.rs", &expected)?;
-        let actual_path = setup.write("suite_ours.expanded.rs", &actual)?;
+        let actual_path = setup.write(&format!("suite_{name}.expanded.rs"), &actual)?;
         return Err(format!(
-            "our expansion differs from the hand-written one: diff {} {}",
+            "the expansion by {name} differs from the hand-written one: diff {} {}",
             expected_path.display(),
             actual_path.display()
         ));
     }
     println!(
-        "   ours expands exactly as the hand-written crate (-Zunpretty=expanded, {} lines; test \
-         locations and spacing inside attributes aside)",
+        "   {name} expands exactly as the hand-written crate (-Zunpretty=expanded, {} lines; \
+         test locations and spacing inside attributes aside)",
         expected.lines().count()
     );
     Ok(())

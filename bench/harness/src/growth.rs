@@ -1,4 +1,4 @@
-//! Part 2: one annotated function with a huge body, its statements either all at the top
+//! Stage 2: one annotated function with a huge body, its statements either all at the top
 //! level of the body or nested in a few blocks. Our macro reads the top level only, so
 //! its cost should follow the first shape and stay flat in the second.
 
@@ -100,7 +100,7 @@ pub fn write_crates(
 }
 
 pub fn run(setup: &Setup, macros: &Macros, sizes: &[usize], runs: usize) -> Result<(), String> {
-    println!("2. Growth: one `#[quarn_macros::main(flavor = \"current_thread\")]` function with a huge body");
+    println!("Stage 2. Growth: one `#[quarn_macros::main(flavor = \"current_thread\")]` function with a huge body");
     let mut rows = Vec::new();
     for shape in [Shape::Wide, Shape::Nested] {
         for &statements in sizes {

@@ -1,7 +1,7 @@
 //! The compile-time benchmark of quarn-macros: what its attributes cost rustc's expansion
-//! against a hand-written expansion, an identity macro and a macro that reads every token,
-//! how that cost grows with a body, what the crate costs to build, and how the companion
-//! runtime's schedulers scale.
+//! against a hand-written expansion, the floor (a Rust-only macro making the same output),
+//! an identity macro and a macro that reads every token, how that cost grows with a body,
+//! what the crate costs to build, and how the companion runtime's schedulers scale.
 
 mod body;
 mod build_time;

@@ -9,11 +9,11 @@ pub struct Options {
     pub sizes: Vec<usize>,
     pub check: bool,
     pub root: Option<PathBuf>,
-    parts: Vec<u32>,
+    stages: Vec<u32>,
 }
 
 const USAGE: &str = "usage: bench-harness [--runs N] [--build-runs N] [--functions N] \
-                     [--sizes N,N,...] [--parts 1,2,3,4,5,6] [--no-check] [--root DIR]";
+                     [--sizes N,N,...] [--stages 1,2,3,4,5,6] [--no-check] [--root DIR]";
 
 impl Options {
     pub fn parse(mut args: impl Iterator<Item = String>) -> Result<Options, String> {
@@ -24,7 +24,7 @@ impl Options {
             sizes: vec![1_000, 10_000, 100_000],
             check: true,
             root: None,
-            parts: vec![1, 2, 3, 4, 6],
+            stages: vec![1, 2, 3, 4, 6],
         };
         while let Some(arg) = args.next() {
             let mut value = || {
@@ -36,7 +36,7 @@ impl Options {
                 "--build-runs" => options.build_runs = number(&value()?)?,
                 "--functions" => options.functions = number(&value()?)?,
                 "--sizes" => options.sizes = list(&value()?)?,
-                "--parts" => options.parts = list(&value()?)?,
+                "--stages" => options.stages = list(&value()?)?,
                 "--no-check" => options.check = false,
                 "--root" => options.root = Some(PathBuf::from(value()?)),
                 _ => return Err(format!("unknown argument {arg}\n{USAGE}")),
@@ -45,8 +45,8 @@ impl Options {
         Ok(options)
     }
 
-    pub fn wants(&self, part: u32) -> bool {
-        self.parts.contains(&part)
+    pub fn wants(&self, stage: u32) -> bool {
+        self.stages.contains(&stage)
     }
 }
 

@@ -72,6 +72,14 @@ pub fn expansion(timings: &[Timing], functions: usize, runs: usize) {
         line("  of which relaying our output (relayed - hand)", floor, "");
         line("  and our macro beyond that (ours - relayed)", beyond, "");
     }
+    if let Some(floor) = delta(timings, "floor", "hand-written") {
+        line("the floor's own cost (floor - hand-written)", floor, "");
+        let ratio = ours / floor;
+        println!(
+            "   target: our own cost at most 1.10x the floor's: ratio {ratio:.2} [{}]",
+            verdict(ratio <= 1.10)
+        );
+    }
     if let Some(walk) = walk {
         let ratio = ours / walk;
         println!(

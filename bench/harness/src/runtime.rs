@@ -1,4 +1,4 @@
-//! Part 6: the companion runtime's schedulers under spawn-heavy, timer-heavy and CPU-bound
+//! Stage 6: the companion runtime's schedulers under spawn-heavy, timer-heavy and CPU-bound
 //! work, current-thread beside multi-thread at 1, 2 and 4 workers and one per core.
 //!
 //! The workloads are bench/runtime/load.rs, built in release against the runtime of the
@@ -43,7 +43,7 @@ pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
     let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
     let free = free_cores(cores);
     println!(
-        "6. The runtime's schedulers, median wall time of {runs} runs ({cores} cores seen, about {free} free)"
+        "Stage 6. The runtime's schedulers, median wall time of {runs} runs ({cores} cores seen, about {free} free)"
     );
     let program = build_load(setup)?;
     let spins = measure(&program, &["calibrate".to_owned()])?;

@@ -19,6 +19,14 @@ pub struct Job<'a> {
     pub test: bool,
 }
 
+/// Instructions counted inside the macro calls.
+pub struct Instructions {
+    pub total: u64,
+    /// Those executed in the macro crate's own code: for ours the shell and the core, with
+    /// the client half of the bridge that every macro crate links in.
+    pub in_macro: u64,
+}
+
 pub struct Pass {
     pub seconds: f64,
     pub rss_growth: u64,
@@ -55,8 +63,9 @@ impl Externs {
 
     /// The instructions executed inside the macro calls of an expansion, counted by
     /// callgrind: from entering a macro crate's client entry to leaving it, the compiler's
-    /// side of the bridge included, the compiler's parsing of the output not.
-    pub fn macro_instructions(&self, job: &Job) -> Result<u64, String> {
+    /// side of the bridge included, the compiler's parsing of the output not; split by
+    /// where they ran.
+    pub fn macro_instructions(&self, job: &Job) -> Result<Instructions, String> {
         let sysroot = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()))
             .args(["--print", "sysroot"])
             .output()
@@ -84,21 +93,28 @@ impl Externs {
             .stdout(Stdio::null())
             .output()
             .map_err(|e| format!("running valgrind: {e}"));
-        // The profile itself is not wanted, only the total valgrind prints.
+        let counts = output.and_then(|output| {
+            let stderr = String::from_utf8_lossy(&output.stderr);
+            if !output.status.success() {
+                return Err(failure(job, &stderr));
+            }
+            let total = stderr
+                .lines()
+                .find_map(|line| {
+                    line.split_once("I   refs:")
+                        .map(|(_, count)| count.trim().replace(',', ""))
+                })
+                .and_then(|count| count.parse().ok())
+                .ok_or_else(|| format!("no instruction count in callgrind's output:\n{stderr}"))?;
+            let in_macro = match job.macros {
+                Some(macros) => in_object(&profile, macros)?,
+                None => 0,
+            };
+            Ok(Instructions { total, in_macro })
+        });
+        // Only the totals are wanted, not the profile.
         let _ = std::fs::remove_file(&profile);
-        let output = output?;
-        let stderr = String::from_utf8_lossy(&output.stderr);
-        if !output.status.success() {
-            return Err(failure(job, &stderr));
-        }
-        stderr
-            .lines()
-            .find_map(|line| {
-                line.split_once("I   refs:")
-                    .map(|(_, count)| count.trim().replace(',', ""))
-            })
-            .and_then(|count| count.parse().ok())
-            .ok_or_else(|| format!("no instruction count in callgrind's output:\n{stderr}"))
+        counts
     }
 
     /// Expands the crate and gives its `expand_crate` pass; the printed result is dropped.
@@ -150,6 +166,32 @@ impl Externs {
         }
         Ok(())
     }
+}
+
+/// The instructions of a callgrind profile executed in the shared object `object`, from
+/// `callgrind_annotate`'s cost of each function itself (`1,234 (0.5%)  file:fn [object]`).
+fn in_object(profile: &Path, object: &Path) -> Result<u64, String> {
+    let output = Command::new("callgrind_annotate")
+        .args(["--inclusive=no", "--threshold=100"])
+        .arg(profile)
+        .output()
+        .map_err(|e| format!("running callgrind_annotate: {e}"))?;
+    if !output.status.success() {
+        return Err(format!(
+            "callgrind_annotate failed:\n{}",
+            String::from_utf8_lossy(&output.stderr)
+        ));
+    }
+    let name = object
+        .file_name()
+        .ok_or("a macro crate without a file name")?;
+    let object = format!("/{}]", name.to_string_lossy());
+    Ok(String::from_utf8_lossy(&output.stdout)
+        .lines()
+        .filter(|line| line.ends_with(&object))
+        .filter_map(|line| line.split_whitespace().next())
+        .filter_map(|count| count.replace(',', "").parse::<u64>().ok())
+        .sum())
 }
 
 fn failure(job: &Job, stderr: &str) -> String {

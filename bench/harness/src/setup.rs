@@ -10,7 +10,8 @@ pub struct Setup {
     pub root: PathBuf,
     /// The benchmark's own workspace (the reference macro crates).
     pub bench: PathBuf,
-    /// Where cargo and CMake build: `target/bench` and `build/bench` of the repository.
+    /// Where cargo and CMake build: `target/bench` (`target/bench/other-tree` for another
+    /// tree) and `build/bench` of the repository.
     pub target: PathBuf,
     pub cmake_build: PathBuf,
     /// Generated crates and compiler output, under the git-ignored target directory.
@@ -24,6 +25,8 @@ pub struct Macros {
     pub ours: Option<PathBuf>,
     pub identity: PathBuf,
     pub walk: PathBuf,
+    /// A Rust-only macro making our exact output with the least bridge traffic.
+    pub floor: PathBuf,
 }
 
 impl Setup {
@@ -31,7 +34,13 @@ impl Setup {
         let bench = canonical(&Path::new(env!("CARGO_MANIFEST_DIR")).join(".."))?;
         let repository = bench.parent().ok_or("bench/ has no parent")?.to_path_buf();
         let root = canonical(&root.unwrap_or_else(|| repository.clone()))?;
-        let target = repository.join("target/bench");
+        // A tree other than the repository builds apart: cargo names a package's build by
+        // its name and version alone, so the two would take each other's builds.
+        let target = if root == repository {
+            repository.join("target/bench")
+        } else {
+            repository.join("target/bench/other-tree")
+        };
         let work = target.join("work");
         fs::create_dir_all(&work).map_err(|e| format!("{}: {e}", work.display()))?;
         Ok(Setup {
@@ -66,7 +75,7 @@ impl Macros {
         let reference = cargo::build(
             &setup.bench.join("Cargo.toml"),
             &setup.target,
-            &["bench-identity", "bench-walk"],
+            &["bench-identity", "bench-walk", "bench-floor"],
         )?;
         let runtime = main.file("quarn", ".rlib")?;
         let deps = runtime
@@ -78,6 +87,7 @@ impl Macros {
             ours: None,
             identity: reference.file("bench_identity", ".so")?,
             walk: reference.file("bench_walk", ".so")?,
+            floor: reference.file("bench_floor", ".so")?,
         };
         let ours = main.file("quarn_macros", ".so")?;
         if macros.serves_entry_attributes(setup, &ours)? {

@@ -68,6 +68,26 @@ QuarnLevel MemoryHost::encode_level(const TokenStream& trees, bool names) {
   for (const TokenTree& tree : trees) {
     level.tokens.push_back(encode_tree(tree, level.text, names));
   }
+  return view(level);
+}
+
+QuarnLevel MemoryHost::encode_outline(const TokenStream& trees, char stop) {
+  EncodedLevel& level = levels_.emplace_back();
+  auto is_stop = [&](const TokenTree& tree) {
+    return tree.is_punct(stop) || tree.is_group(Delimiter::None);
+  };
+  for (size_t i = 0; i < trees.size(); ++i) {
+    const bool run_goes_on = i > 0 && !is_stop(trees[i]) && !is_stop(trees[i - 1]);
+    const bool run_ends_here = i + 1 == trees.size() || is_stop(trees[i + 1]);
+    if (!run_goes_on || run_ends_here) {
+      level.tokens.push_back(encode_tree(trees[i], level.text, false));
+      level.tokens.back().text_len = 0;  // no literal needs its text either
+    }
+  }
+  return view(level);
+}
+
+QuarnLevel MemoryHost::view(const EncodedLevel& level) const {
   return QuarnLevel{level.tokens.data(), level.tokens.size(),
                     reinterpret_cast<const uint8_t*>(level.text.data()), level.text.size()};
 }
@@ -133,7 +153,12 @@ int32_t MemoryHost::fetch(void* host, uint32_t handle, uint32_t flags, QuarnLeve
     if (handle >= self.groups_.size()) return 1;
     ++self.fetches_;
     const TokenTree group = self.groups_[handle];  // encoding may grow the table
-    *out = self.encode_level(self.ctx_.contents(group), (flags & QUARN_FETCH_NO_NAMES) == 0);
+    const TokenStream& trees = self.ctx_.contents(group);
+    if ((flags & QUARN_FETCH_OUTLINE) != 0) {
+      *out = self.encode_outline(trees, static_cast<char>((flags >> 8) & 0xff));
+    } else {
+      *out = self.encode_level(trees, (flags & QUARN_FETCH_NO_NAMES) == 0);
+    }
     return 0;
   } catch (...) {
     return 1;  // the shell's callback never unwinds into the core

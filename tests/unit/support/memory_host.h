@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "token/token.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn {
 
@@ -34,6 +34,10 @@ class MemoryHost {
   // Without `names`, idents cross without their texts, as the shell sends them when the
   // core asks so.
   QuarnLevel encode_level(const TokenStream& trees, bool names = true);
+  // The outline of a cut of `trees` at punct `stop`, as the shell sends it when the core asks
+  // so: the stops (`stop` puncts and invisible groups) and the first and last tree of each
+  // run between them, without texts.
+  QuarnLevel encode_outline(const TokenStream& trees, char stop);
   // An expansion's output as the shell takes it: the panic message, or the records as trees
   // of the context, checked as the shell checks them.
   HostResult decode(const QuarnOutput& output);
@@ -55,6 +59,7 @@ class MemoryHost {
 
   static int32_t fetch(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out);
   QuarnWireToken encode_tree(const TokenTree& tree, std::string& text, bool names);
+  QuarnLevel view(const EncodedLevel& level) const;
   void cross(Span span);
   uint32_t keep_leaf(const TokenTree& tree);
   bool crossed(Span span) const;

@@ -4,7 +4,7 @@
 #include "token/str.h"
 #include "token/token.h"
 #include "token/vec.h"
-#include "token/wire.h"
+#include "wire.h"
 
 namespace quarn {
 
@@ -17,11 +17,15 @@ StringView decode_level(const QuarnLevel& level, TokenStream& out);
 class HostGroupSource {
  public:
   HostGroupSource(void* host, QuarnFetch fetch) : host_(host), fetch_(fetch) {}
-  // Reads one group's level into trees; `handle` is the host's. Without `names`, idents
-  // may come with empty texts. Returns, as decode_level, what went wrong or an empty text.
-  StringView fetch(uint32_t handle, bool names, TokenStream& out);
+  // Reads one group's level into trees as `detail` asks; `handle` is the host's. Returns,
+  // as decode_level, what went wrong or an empty text.
+  StringView fetch(uint32_t handle, LevelDetail detail, TokenStream& out);
+  // The core's way to this host's groups.
+  GroupSource source() { return GroupSource{this, &read}; }
 
  private:
+  static StringView read(void* self, uint32_t handle, LevelDetail detail, TokenStream& out);
+
   void* host_;
   QuarnFetch fetch_;
 };

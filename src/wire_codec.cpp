@@ -1,5 +1,5 @@
 // Decoding of host levels and encoding of output records.
-#include "token/wire_codec.h"
+#include "wire_codec.h"
 
 #include <utility>
 
@@ -114,34 +114,60 @@ StringView decode_level(const QuarnLevel& level, TokenStream& out) {
   return {};
 }
 
-StringView HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
+StringView HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& out) {
   QuarnLevel level{};
-  const uint32_t flags = names ? 0 : QUARN_FETCH_NO_NAMES;
+  uint32_t flags = 0;
+  switch (detail.kind) {
+    case LevelDetail::Outline:
+      flags = QUARN_FETCH_OUTLINE_AT(detail.stop) | QUARN_FETCH_NO_NAMES;
+      break;
+    case LevelDetail::WithoutNames:
+      flags = QUARN_FETCH_NO_NAMES;
+      break;
+    case LevelDetail::Full:
+      break;
+  }
   if (fetch_(host_, handle, flags, &level) != 0) return internal_msg::kHostFailedToRead;
   return decode_level(level, out);
 }
 
+StringView HostGroupSource::read(void* self, uint32_t handle, LevelDetail detail,
+                                 TokenStream& out) {
+  return static_cast<HostGroupSource*>(self)->fetch(handle, detail, out);
+}
+
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
                    String& pool) {
+  // Room for a usual expansion, so the buffers seldom grow.
+  records.reserve(256);
+  pool.reserve(1024);
   WalkStack stack(WalkLevel{&trees, 0});
   while (!stack.empty()) {
     WalkLevel& level = stack.top();
-    if (level.done()) {
+    // The level's trees up to the next made group, which the walk enters.
+    const TokenTree* const first = level.trees->data() + level.next;
+    const TokenTree* const last = level.trees->data() + level.trees->size();
+    const TokenTree* tree = first;
+    for (; tree != last && (!tree->is_group() || tree->contents_index == kNoHandle); ++tree) {
+      if (tree->is_group()) {
+        records.push_back(
+            QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree->span, 0, 0, tree->handle});
+      } else {
+        encode_leaf(ctx, *tree, records, pool);
+      }
+    }
+    if (tree == last) {
       stack.pop();
       if (!stack.empty())
         records.push_back(QuarnWireOut{QUARN_OUT_GROUP_CLOSE, 0, 0, 0, 0, 0, 0, 0});
       continue;
     }
-    const TokenTree& tree = level.take();
-    if (!tree.is_group()) {
-      encode_leaf(ctx, tree, records, pool);
-    } else if (tree.contents_index == kNoHandle) {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree.span, 0, 0, tree.handle});
-    } else {
-      records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, static_cast<uint8_t>(tree.delimiter()),
-                                     0, 0, tree.span, 0, 0, 0});
-      stack.push(WalkLevel{&ctx.contents(tree), 0});  // `level` is not used after this
-    }
+    level.next += static_cast<size_t>(tree - first) + 1;
+    const TokenStream& inside = ctx.contents(*tree);
+    const auto count = static_cast<uint32_t>(inside.size());
+    records.push_back(QuarnWireOut{QUARN_OUT_GROUP_OPEN, static_cast<uint8_t>(tree->delimiter()), 0,
+                                   0, tree->span, 0, count, 0});
+    stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
   }
   ctx.check(stack);
   ctx.check(records);

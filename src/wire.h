@@ -46,7 +46,16 @@ enum QuarnFetchFlags {
   // Idents may come without their texts (text_len 0, flag 0): the reader looks only at
   // their kind, span and handle, and prints them back by handle.
   QUARN_FETCH_NO_NAMES = 1,
+  // Only the level's outline may come: every punct whose character is the flags' second
+  // byte (see QUARN_FETCH_OUTLINE_AT), every invisible group, and of each run of other trees
+  // between them only its first and its last tree, in order. No tree needs its text (idents
+  // and literals may have text_len 0): the reader looks only at kinds, puncts and spans,
+  // and prints nothing of the level but by handle.
+  QUARN_FETCH_OUTLINE = 2,
 };
+
+// The flags of an outline cut at punct `c`.
+#define QUARN_FETCH_OUTLINE_AT(c) (QUARN_FETCH_OUTLINE | ((uint32_t)(uint8_t)(c) << 8))
 
 // Fills `out` with the level inside group `handle`; the buffers stay valid until the
 // expansion returns. Returns 0 on success. Must not unwind.
@@ -79,7 +88,8 @@ enum QuarnOutKind {
   QUARN_OUT_USIZE = 4,           // text: decimal digits
   QUARN_OUT_LITERAL_SOURCE = 5,  // text: literal source text
   QUARN_OUT_GROUP_HOST = 6,      // handle: the input group, contents unchanged
-  QUARN_OUT_GROUP_OPEN = 7,      // flag: delimiter; the trees up to the matching close
+  QUARN_OUT_GROUP_OPEN = 7,      // flag: delimiter, text_len: how many trees it holds; the
+                                 // trees up to the matching close
   QUARN_OUT_GROUP_CLOSE = 8,
 };
 
