@@ -1,5 +1,6 @@
 //! Stage 4: what users pay to build the crate from clean, beside a typical macro crate on
-//! `syn` and an empty proc-macro crate, all measured in the same run. Each is built as users
+//! `syn`, an empty proc-macro crate and the floor of one built with `cc` (the same `cc` as
+//! ours, compiling one empty C++ file), all measured in the same run. Each is built as users
 //! build it: as the dependency of a crate of theirs, so its build script and the proc macro
 //! get cargo's build-override profile (no optimisation, no debug info), and not
 //! incrementally, as a crate from the registry.
@@ -42,7 +43,7 @@ pub struct Row {
 
 pub struct Figures {
     pub jobs: usize,
-    /// The empty crate, the typical crate, ours.
+    /// The empty crate, the typical crate, the `cc` floor, ours.
     pub rows: Vec<Row>,
 }
 
@@ -115,6 +116,13 @@ fn variants(setup: &Setup) -> Vec<Variant> {
             typical.clone(),
             Some(typical.join("Cargo.lock")),
             "typical",
+        ),
+        variant(
+            report::CC_FLOOR,
+            "bench-cc-floor",
+            setup.bench.join("macros/cc_floor"),
+            Some(setup.root.join("Cargo.lock")),
+            "cc-floor",
         ),
         variant(
             report::OURS,

@@ -13,6 +13,7 @@ pub const TYPICAL_WALK_MS_PER_FUNCTION: f64 = 0.14;
 /// The crates of the clean-build stage.
 pub const EMPTY: &str = "empty proc-macro";
 pub const TYPICAL: &str = "typical, on syn";
+pub const CC_FLOOR: &str = "cc floor";
 pub const OURS: &str = "quarn-macros";
 
 /// The clean-build targets: ours at most these times the typical crate's, at `-j1` and at
@@ -151,15 +152,27 @@ pub fn growth(rows: &[Row], runs: usize) {
 pub fn build(figures: &Figures) {
     let jobs = figures.jobs;
     let default_jobs = format!("-j{jobs}");
+    let row = |name: &str| figures.rows.iter().find(|row| row.name == name);
+    let typical = row(TYPICAL);
     println!(
-        "   {:<20} {:>9} {:>9} {:>16} {:>11}",
-        "crate", "-j1", default_jobs, "instructions -j1", default_jobs
+        "   {:<18} {:>8} {:>8} {:>13} {:>8} {:>17} {:>8}",
+        "crate",
+        "-j1",
+        default_jobs,
+        "/ typical -j1",
+        default_jobs,
+        "instructions -j1",
+        default_jobs
     );
     for row in &figures.rows {
         let time = |outcome: &Outcome| {
             outcome
                 .as_ref()
                 .map_or("failed".to_owned(), |f| format!("{:.2} s", f.seconds))
+        };
+        let ratio = |outcome: &Outcome, typical: Option<&Outcome>| match (outcome, typical) {
+            (Ok(figure), Some(Ok(typical))) => format!("{:.2}", figure.seconds / typical.seconds),
+            _ => "-".to_owned(),
         };
         let count = |outcome: &Outcome| match outcome {
             Ok(Figure {
@@ -169,10 +182,12 @@ pub fn build(figures: &Figures) {
             _ => "-".to_owned(),
         };
         println!(
-            "   {:<20} {:>9} {:>9} {:>16} {:>11}",
+            "   {:<18} {:>8} {:>8} {:>13} {:>8} {:>17} {:>8}",
             row.name,
             time(&row.serial),
             time(&row.parallel),
+            ratio(&row.serial, typical.map(|t| &t.serial)),
+            ratio(&row.parallel, typical.map(|t| &t.parallel)),
             count(&row.serial),
             count(&row.parallel)
         );
@@ -183,8 +198,7 @@ pub fn build(figures: &Figures) {
             println!("     build failed: {failure}");
         }
     }
-    let row = |name: &str| figures.rows.iter().find(|row| row.name == name);
-    let (Some(typical), Some(ours)) = (row(TYPICAL), row(OURS)) else {
+    let (Some(typical), Some(ours)) = (typical, row(OURS)) else {
         return;
     };
     build_target(&ours.serial, &typical.serial, "-j1", CLEAN_BUILD_SERIAL);
