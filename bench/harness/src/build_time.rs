@@ -64,6 +64,7 @@ pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
         "Stage 4. Clean build of each macro crate as the dependency of an empty user crate \
          (build-override profile, not incremental), median of {runs} runs"
     );
+    copy_package(&setup.root, &setup.work.join("clean/ours/package"))?;
     let variants = variants(setup);
     for variant in &variants {
         variant.write_user_crate()?;
@@ -127,7 +128,7 @@ fn variants(setup: &Setup) -> Vec<Variant> {
         variant(
             report::OURS,
             "quarn-macros",
-            setup.root.clone(),
+            setup.work.join("clean/ours/package"),
             Some(setup.root.join("Cargo.lock")),
             "ours",
         ),
@@ -210,6 +211,42 @@ impl Variant {
             });
         }
     }
+}
+
+/// The files of the crate's package (its manifest's `include`), copied apart from the tree:
+/// cargo lists every file under a path dependency before it builds, and the tree's own build
+/// directories would make ours pay for a walk that a user's registry copy never has.
+fn copy_package(root: &Path, package: &Path) -> Result<(), String> {
+    if package.exists() {
+        fs::remove_dir_all(package).map_err(|e| format!("{}: {e}", package.display()))?;
+    }
+    fs::create_dir_all(package).map_err(|e| format!("{}: {e}", package.display()))?;
+    for file in ["Cargo.toml", "build.rs", "CRATE.md"] {
+        copy(&root.join(file), &package.join(file))?;
+    }
+    copy_dir(&root.join("src"), &package.join("src"))
+}
+
+fn copy_dir(from: &Path, to: &Path) -> Result<(), String> {
+    fs::create_dir_all(to).map_err(|e| format!("{}: {e}", to.display()))?;
+    let entries = fs::read_dir(from).map_err(|e| format!("{}: {e}", from.display()))?;
+    for entry in entries {
+        let entry = entry.map_err(|e| format!("{}: {e}", from.display()))?;
+        let path = entry.path();
+        let target = to.join(entry.file_name());
+        if path.is_dir() {
+            copy_dir(&path, &target)?;
+        } else {
+            copy(&path, &target)?;
+        }
+    }
+    Ok(())
+}
+
+fn copy(from: &Path, to: &Path) -> Result<(), String> {
+    fs::copy(from, to)
+        .map(drop)
+        .map_err(|e| format!("{}: {e}", from.display()))
 }
 
 fn summarise(samples: Vec<Result<Sample, String>>) -> Outcome {
