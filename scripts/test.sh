@@ -7,8 +7,8 @@
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
 # runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
 # as `cargo install` installs it, the golden expansions, that both crates package and build
-# from their packages, the C++ unit tests (also under valgrind) and that the benchmarks
-# build; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
+# from their packages, the C++ unit tests (also under valgrind), that the benchmarks
+# build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
 # with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
 # through rustc; and the build lane: the crate built as users' set-ups build it (clang++
@@ -135,6 +135,11 @@ cargo_lane() {
     --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
+  step "benchmark harness tests" cargo test --manifest-path bench/Cargo.toml -p bench-harness \
+    --target-dir target/ci-bench --jobs "$jobs"
+  step "benchmark's typical macro crate" cargo clippy --manifest-path \
+    bench/macros/typical/Cargo.toml --locked --target-dir target/ci-bench --jobs "$jobs" \
+    -- -D warnings
 }
 
 cmake_lane() {
