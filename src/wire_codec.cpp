@@ -10,8 +10,9 @@ namespace quarn {
 namespace {
 
 // Fills `tree`, a default tree, from its record; returns what is wrong with the record, or
-// an empty text.
-StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, TokenTree& tree) {
+// an empty text. Inlined into decode_level, its one caller, which calls it for every tree.
+QUARN_INLINE StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level,
+                                     TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
     return internal_msg::kTextOutsideLevel;
   }
@@ -47,7 +48,7 @@ StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level, Tok
   return {};
 }
 
-uint32_t push_text(String& pool, StringView text) {
+QUARN_INLINE uint32_t push_text(String& pool, StringView text) {
   const auto start = static_cast<uint32_t>(pool.size());
   pool.append(text);
   return start;
@@ -55,8 +56,9 @@ uint32_t push_text(String& pool, StringView text) {
 
 // An input leaf goes back by its handle, so the host neither reads its text nor makes it
 // anew; the handle stays only on trees whose kind, text, rawness, spacing or form are the
-// input's.
-void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records, String& pool) {
+// input's. Inlined into the encoder's loop, its one caller, which calls it for most records.
+QUARN_INLINE void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records,
+                              String& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;

@@ -46,7 +46,7 @@ class Vec {
     append(other.begin(), other.end());
     if (other.lost_) lost_ = true;
   }
-  Vec(Vec&& other) noexcept
+  QUARN_INLINE Vec(Vec&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
     other.size_ = 0;
@@ -64,8 +64,10 @@ class Vec {
   // per statement, and unoptimized every swap is a call.
   Vec& operator=(Vec&& other) noexcept {
     if (this == &other) return *this;
-    clear();
-    release(data_);
+    if (data_ != nullptr) {
+      clear();
+      release(data_);
+    }
     data_ = other.data_;
     size_ = other.size_;
     capacity_ = other.capacity_;
@@ -76,9 +78,11 @@ class Vec {
     other.lost_ = false;
     return *this;
   }
+  // An empty Vec frees nothing: most of those the core makes and drops never allocate.
   ~Vec() {
-    clear();
-    QUARN_VEC_ANNOTATE(0, capacity_);
+    if (data_ == nullptr) return;
+    if constexpr (!kTrivial) clear();
+    QUARN_VEC_ANNOTATE(size_, capacity_);
     release(data_);
   }
 
@@ -122,46 +126,25 @@ class Vec {
     if (capacity > capacity_) reallocate(capacity);
   }
 
-  void push_back(const T& value) {
+  // The common case, room left for a trivial element, is inlined: the core pushes trees and
+  // records everywhere, and unoptimized each call would cost more than the push.
+  QUARN_INLINE void push_back(const T& value) {
     if constexpr (kTrivial) {
-      if (size_ == capacity_) {
-        const T copy = value;  // `value` may live in this array
-        if (!grow(size_ + 1)) return;
-        QUARN_VEC_ANNOTATE(size_, size_ + 1);
-        data_[size_++] = copy;
-      } else {
+      if (size_ != capacity_) {
         QUARN_VEC_ANNOTATE(size_, size_ + 1);
         data_[size_++] = value;
+        return;
       }
-      return;
     }
-    if (size_ == capacity_) {
-      T copy(value);  // `value` may live in this array
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(copy));
-    } else {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(value);
-    }
-    ++size_;
+    push_back_slowly(value);
   }
 
-  void push_back(T&& value) {
+  QUARN_INLINE void push_back(T&& value) {
     if constexpr (kTrivial) {
       push_back(static_cast<const T&>(value));
       return;
     }
-    if (size_ == capacity_) {
-      T moved(static_cast<T&&>(value));
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(moved));
-    } else {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(value));
-    }
-    ++size_;
+    push_back_moving(static_cast<T&&>(value));
   }
 
   // Precondition: !empty().
@@ -172,7 +155,7 @@ class Vec {
   }
 
   // Keeps the first `size` elements.
-  void truncate(size_t size) {
+  QUARN_INLINE void truncate(size_t size) {
     if constexpr (kTrivial) {
       if (size < size_) {
         QUARN_VEC_ANNOTATE(size_, size);
@@ -183,7 +166,7 @@ class Vec {
     }
   }
 
-  void clear() { truncate(0); }
+  QUARN_INLINE void clear() { truncate(0); }
 
   // Grows to `size` elements, the new ones copies of `value`; when lost, maybe fewer.
   void resize(size_t size, const T& value) {
@@ -252,6 +235,41 @@ class Vec {
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
   static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+
+  // push_back() of a non-trivial element.
+  void push_back_moving(T&& value) {
+    if (size_ == capacity_) {
+      T moved(static_cast<T&&>(value));
+      if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(moved));
+    } else {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(value));
+    }
+    ++size_;
+  }
+
+  // push_back() when a trivial element needs room, or for any other element.
+  void push_back_slowly(const T& value) {
+    if constexpr (kTrivial) {
+      const T copy = value;  // `value` may live in this array
+      if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      data_[size_++] = copy;
+      return;
+    }
+    if (size_ == capacity_) {
+      T copy(value);  // `value` may live in this array
+      if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(copy));
+    } else {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(value);
+    }
+    ++size_;
+  }
 
   // Whether there is room for `needed` elements.
   bool grow(size_t needed) {
