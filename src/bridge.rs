@@ -2,6 +2,10 @@
 //! records (see `src/wire.h`, which this file mirrors). A group's contents cross only
 //! when the core asks for them, and the core's output names the input trees it keeps by
 //! handle, so what the core does not read never crosses in either direction.
+//!
+//! The shell is built unoptimized like any proc macro in a dev build, where every call costs
+//! more than a small helper's work: the helpers of the per-tree and per-record loops are
+//! `#[inline(always)]`, which holds at any optimization level.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::fmt::Write;
@@ -242,6 +246,7 @@ impl Host {
         }
     }
 
+    #[inline(always)]
     fn cross_without_text(&mut self, tree: TokenTree, level: &mut EncodedLevel) {
         let handle = self.trees.len() as u32;
         level
@@ -323,6 +328,7 @@ enum Texts {
 
 /// One tree's record. Texts are written straight into the level's pool (formatting into a
 /// `String` of their own would cost an allocation and a copy each); a punct has none.
+#[inline(always)]
 fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, texts: Texts) -> WireToken {
     let span = span_id(handle);
     let mut token = WireToken {
@@ -537,6 +543,7 @@ impl Host {
     }
 
     /// The input tree a record names, with the record's span if that is not its own.
+    #[inline(always)]
     fn tree(&self, record: &WireOut) -> Result<TokenTree, &'static str> {
         let Some(tree) = self.trees.get(record.handle as usize) else {
             return Err(HANDLE);
@@ -548,6 +555,7 @@ impl Host {
         Ok(tree)
     }
 
+    #[inline(always)]
     fn span(&self, id: u32) -> Result<Span, &'static str> {
         if id == 0 {
             return Ok(Span::call_site());
@@ -567,6 +575,7 @@ const HANDLE: &str = internal_error!("unknown handle in the output");
 const SPAN: &str = internal_error!("unknown span in the output");
 
 /// A record's text: a range of the pool that starts and ends at character boundaries.
+#[inline(always)]
 fn text_of<'a>(text: &'a str, record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
     match text.get(start..start + record.text_len as usize) {
@@ -575,6 +584,7 @@ fn text_of<'a>(text: &'a str, record: &WireOut) -> Result<&'a str, &'static str>
     }
 }
 
+#[inline(always)]
 fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
     Ok(match flag {
         0 => Delimiter::Parenthesis,
@@ -585,6 +595,7 @@ fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
     })
 }
 
+#[inline(always)]
 fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
     let spacing = if record.flag != 0 {
         Spacing::Joint

@@ -78,12 +78,9 @@ class Vec {
     other.lost_ = false;
     return *this;
   }
-  // An empty Vec frees nothing: most of those the core makes and drops never allocate.
-  ~Vec() {
-    if (data_ == nullptr) return;
-    if constexpr (!kTrivial) clear();
-    QUARN_VEC_ANNOTATE(size_, capacity_);
-    release(data_);
+  // Inlined to the test alone: most Vecs the core makes and drops never allocate.
+  QUARN_INLINE ~Vec() {
+    if (data_ != nullptr) free_storage();
   }
 
   QUARN_INLINE size_t size() const { return size_; }
@@ -235,6 +232,13 @@ class Vec {
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
   static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+
+  // Ends the elements and frees the storage, which there is.
+  void free_storage() {
+    if constexpr (!kTrivial) clear();
+    QUARN_VEC_ANNOTATE(size_, capacity_);
+    release(data_);
+  }
 
   // push_back() of a non-trivial element.
   void push_back_moving(T&& value) {
