@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Measures what each source of the C++ core adds to the build of a unity translation unit and
 # writes src/compile_costs.txt, by which build.rs balances its units. A source's cost is the
-# CPU time (user + sys, the least of several runs) of compiling it alone, less that of a file
-# holding only its #include lines, which a unit pays once for all its sources. Bash's `time`
-# gives the milliseconds that /usr/bin/time would round to hundredths, and many sources cost
-# only a few tens. Run it after a change that moves the costs (a new source, a new heavy
-# header) and commit the table.
+# instructions (user space, counted by `perf stat`, the compiler's and the assembler's) of
+# compiling it alone, less those of a file holding only its #include lines, which a unit
+# pays once for all its sources. Unlike CPU time, the count hardly moves with the machine's
+# load, so one run of each is enough. Run it after a change that moves the costs (a new
+# source, a new heavy header) and commit the table.
 #
 #   scripts/compile-costs.sh           rewrite the table
 #   scripts/compile-costs.sh --check   exit non-zero when the table lists other sources than src/
 #
-# CXX (default c++) and QUARN_COST_RUNS (default 7) choose the compiler and the runs.
+# CXX (default c++) chooses the compiler.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,40 +29,32 @@ if [[ ${1:-} == --check ]]; then
 fi
 
 cxx=${CXX:-c++}
-runs=${QUARN_COST_RUNS:-7}
-# The flags a unit gets in a user's build: cc's for the dev profile and build.rs's own.
+# The flags a unit gets in a user's build: cc's for a dependency in the dev profile and
+# build.rs's own.
 flags=(-O0 -ffunction-sections -fdata-sections -fPIC -std=c++20 -w -fvisibility=hidden -pipe
-  -DNDEBUG -c -I "$root/src")
+  -fno-exceptions -fno-rtti -DNDEBUG -c -I "$root/src")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+if ! perf stat -x, -e instructions:u -o "$scratch/probe" true 2> /dev/null ||
+  ! grep -q '^[0-9]' "$scratch/probe"; then
+  echo "compile-costs.sh counts instructions with perf stat, which does not count here" >&2
+  exit 1
+fi
 
-# cpu FILE: the CPU milliseconds of compiling FILE once.
-cpu() {
-  local TIMEFORMAT='%3U %3S'
-  { time "$cxx" "${flags[@]}" "$1" -o "$scratch/out.o" 2>&3; } 3>&2 2> "$scratch/time"
-  awk '{ printf "%d", ($1 + $2) * 1000 }' "$scratch/time"
-}
-
-# own_cost: the least time of the source less the least time of its headers, the two
-# compiled by turns so that a change in the machine's load strikes both alike.
-own_cost() {
-  local run source_ms header_ms best_source=999999 best_headers=999999
-  for ((run = 0; run < runs; run++)); do
-    source_ms=$(cpu "$scratch/source.cpp")
-    header_ms=$(cpu "$scratch/headers.cpp")
-    ((source_ms < best_source)) && best_source=$source_ms
-    ((header_ms < best_headers)) && best_headers=$header_ms
-  done
-  echo $((best_source - best_headers))
+# millions FILE: the millions of instructions of compiling FILE.
+millions() {
+  perf stat -x, -e instructions:u -o "$scratch/count" "$cxx" "${flags[@]}" "$1" \
+    -o "$scratch/out.o"
+  awk -F, '/instructions/ { printf "%d", $1 / 1000000 }' "$scratch/count"
 }
 
 {
-  echo "# <milliseconds> <source>: written by scripts/compile-costs.sh with $("$cxx" --version | head -1)"
+  echo "# <millions of instructions> <source>: written by scripts/compile-costs.sh with $("$cxx" --version | head -1)"
   for source in "${sources[@]}"; do
     grep -E '^#include' "$source" > "$scratch/headers.cpp"
     cp "$source" "$scratch/source.cpp"
     # Relative includes of the source resolve against src/, as in a unit.
-    cost=$(own_cost)
+    cost=$(($(millions "$scratch/source.cpp") - $(millions "$scratch/headers.cpp")))
     echo "$((cost < 10 ? 10 : cost)) $source"
   done
 } > "$scratch/table"

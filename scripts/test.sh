@@ -7,8 +7,8 @@
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
 # runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
 # as `cargo install` installs it, the golden expansions, that both crates package and build
-# from their packages, the C++ unit tests (also under valgrind) and that the benchmarks
-# build; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
+# from their packages, the C++ unit tests (also under valgrind), that the benchmarks
+# build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
 # with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
 # through rustc; and the build lane: the crate built as users' set-ups build it (clang++
@@ -20,7 +20,9 @@
 # The cargo, CMake, robustness and build lanes run side by side, each in build directories
 # of its own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
 # target/build-tests) and with QUARN_JOBS jobs (default: the cores, at most 4), and each
-# lane's log is printed when it ends. Every step runs even after a failure.
+# lane's log is printed when it ends. Every step runs even after a failure. rustfmt and
+# clippy are fetched with rustup when the toolchain lacks them; where that fails, their step
+# is skipped and the summary says so.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +45,22 @@ step() {
   else
     echo "FAILED $name" >> "$results"
   fi
+}
+
+# skip NAME WHY: records a step that cannot run on this machine, and says why.
+skip() {
+  echo "==> $1: skipped, $2"
+  echo "skipped $1: $2" >> "$results"
+}
+
+# rust_component NAME PROBE...: whether the toolchain has the component NAME, fetching it with
+# rustup when it lacks it.
+rust_component() {
+  local name=$1
+  shift
+  "$@" > /dev/null 2>&1 && return 0
+  command -v rustup > /dev/null && rustup component add "$name" > /dev/null 2>&1
+  "$@" > /dev/null 2>&1
 }
 
 cxx_sources() {
@@ -83,7 +101,11 @@ run_examples() {
 
 lint_lane() {
   results="$logs/lint.results"
-  step "rustfmt" cargo fmt --all --check
+  if [[ $have_rustfmt == yes ]]; then
+    step "rustfmt" cargo fmt --all --check
+  else
+    skip "rustfmt" "the toolchain has no rustfmt and rustup could not add it"
+  fi
   step "clang-format" clang_format_check
   step "core as one unit" scripts/check-unity.sh
   step "core for Windows (MinGW)" scripts/check-unity.sh x86_64-w64-mingw32-g++-posix
@@ -94,7 +116,11 @@ lint_lane() {
 cargo_lane() {
   results="$logs/cargo.results"
   local cargo_args=(--target-dir target/ci --jobs "$jobs")
-  step "clippy" cargo clippy --workspace --all-targets "${cargo_args[@]}" -- -D warnings
+  if [[ $have_clippy == yes ]]; then
+    step "clippy" cargo clippy --workspace --all-targets "${cargo_args[@]}" -- -D warnings
+  else
+    skip "clippy" "the toolchain has no clippy and rustup could not add it"
+  fi
   step "proc macro links no C++ runtime" scripts/check-no-cxx-runtime.sh "${cargo_args[@]}"
   step "cargo test" cargo test --workspace "${cargo_args[@]}"
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
@@ -109,6 +135,11 @@ cargo_lane() {
     --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
+  step "benchmark harness tests" cargo test --manifest-path bench/Cargo.toml -p bench-harness \
+    --target-dir target/ci-bench --jobs "$jobs"
+  step "benchmark's typical macro crate" cargo clippy --manifest-path \
+    bench/macros/typical/Cargo.toml --locked --target-dir target/ci-bench --jobs "$jobs" \
+    -- -D warnings
 }
 
 cmake_lane() {
@@ -141,6 +172,11 @@ build_lane() {
     step "build ($name)" tests/build/run.sh "$name"
   done
 }
+
+have_rustfmt=no
+have_clippy=no
+rust_component rustfmt cargo fmt --version && have_rustfmt=yes
+rust_component clippy cargo clippy --version && have_clippy=yes
 
 lint_lane > "$logs/lint.log" 2>&1
 cat "$logs/lint.log"

@@ -7,7 +7,7 @@
 //! The sources are grouped into a few unity translation units compiled side by side: each
 //! unit parses the standard headers once, and few units keep that price paid few times
 //! while the cores cargo lends still share the work. The units are balanced by each source's
-//! measured compile time, read from `src/compile_costs.txt` (`scripts/compile-costs.sh`
+//! measured compile cost, read from `src/compile_costs.txt` (`scripts/compile-costs.sh`
 //! writes it).
 //!
 //! Every user of the macros compiles this code, unoptimized, in every clean build, so it is
@@ -20,12 +20,14 @@ use std::fs;
 use std::io;
 use std::thread;
 
-/// Each unit parses the standard headers again (about half a second of CPU); past this many
-/// units the costliest sources alone set the build's time, and more units only burn CPU.
-const MAX_UNITS: usize = 12;
+/// Each unit parses the headers again (about 250 million instructions, a middling source's
+/// cost); past this many units the costliest source alone sets the build's time, and more
+/// units only burn CPU.
+const MAX_UNITS: usize = 10;
 
-/// The cost of a source the table does not list yet, in the table's unit (milliseconds).
-const DEFAULT_COST: usize = 60;
+/// The cost of a source the table does not list yet, in the table's unit (millions of
+/// instructions): about a middling source's.
+const DEFAULT_COST: usize = 250;
 
 /// The optimisation level of the core when cargo asks for any (`OPT_LEVEL` 1, 2, 3, `s` or
 /// `z`: a build-override or an optimised profile). `-O1` gives nearly all of `-O2`'s speed
@@ -138,12 +140,12 @@ fn require_cxx20(build: &cc::Build, compiler: &str, out: &str) {
 }
 
 /// The newest language version the probe's line shows, 0 if none.
-fn language_version(expanded: &str) -> u64 {
+fn language_version(expanded: &str) -> usize {
     let mut newest = 0;
     for line in expanded.lines() {
         if let Some(values) = line.trim().strip_prefix("quarn_cxx_version") {
             for value in values.split_whitespace() {
-                if let Ok(version) = value.trim_end_matches('L').parse::<u64>() {
+                if let Ok(version) = value.trim_end_matches('L').parse::<usize>() {
                     newest = newest.max(version);
                 }
             }
@@ -166,16 +168,18 @@ fn describe(compiler: &cc::Tool) -> String {
 /// compiler, then archives the objects as `library` and tells cargo to link it, and the C++
 /// library of `linking` if it has one.
 pub(crate) fn compile(units: &[cc::Build], linking: &cc::Build, library: &str) {
-    let compiled: Vec<Result<Vec<std::path::PathBuf>, cc::Error>> = thread::scope(|scope| {
-        let mut running = Vec::new();
+    let mut compiled = Vec::new();
+    for _ in units {
+        compiled.push(Ok(Vec::new()));
+    }
+    // Each thread fills its own slot; the scope waits for them all.
+    thread::scope(|scope| {
+        let mut slots = compiled.iter_mut();
         for unit in units {
-            running.push(scope.spawn(move || unit.try_compile_intermediates()));
+            if let Some(slot) = slots.next() {
+                scope.spawn(move || *slot = unit.try_compile_intermediates());
+            }
         }
-        let mut results = Vec::new();
-        for thread in running {
-            results.push(thread.join().expect("a compiler thread panicked"));
-        }
-        results
     });
     let mut objects = Vec::new();
     for result in compiled {
@@ -267,7 +271,7 @@ fn plan_units(sources: &[String], costs: &str, count: usize) -> Vec<String> {
     units
 }
 
-/// The cost the table gives `source` on a line `<milliseconds> <path>`.
+/// The cost the table gives `source` on a line `<millions of instructions> <path>`.
 fn cost_of(costs: &str, source: &str) -> usize {
     for line in costs.lines() {
         if let Some(cost) = line.strip_suffix(source) {

@@ -7,46 +7,46 @@
 #include "token/str.h"
 
 namespace quarn {
-namespace {
 
-// Fills `tree`, a default tree, from its record; returns what is wrong with the record, or
-// an empty text. Inlined into decode_level, its one caller, which calls it for every tree.
-QUARN_INLINE StringView decode_token(const QuarnWireToken& wire, const QuarnLevel& level,
-                                     TokenTree& tree) {
+const StringView* WireCodec::decode_token(const QuarnWireToken& wire, const QuarnLevel& level,
+                                          TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
-    return internal_msg::kTextOutsideLevel;
+    return &internal_msg::kTextOutsideLevel;
   }
   tree.span = wire.span;
   tree.handle = wire.handle;
   switch (wire.kind) {
     case QUARN_IDENT:
       tree.kind = TokenKind::Ident;
-      tree.set_raw(wire.flag != 0);
+      tree.flag_ = wire.flag != 0 ? 1 : 0;
       break;
     case QUARN_PUNCT:
       tree.kind = TokenKind::Punct;
-      tree.set_spacing(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
+      tree.flag_ = wire.flag != 0 ? 1 : 0;  // Spacing::Joint or Alone
       tree.punct = static_cast<char>(wire.punct);
       tree.text = Context::punct_text(tree.punct);
-      if (tree.text.empty()) return internal_msg::kNotPunctuation;
-      return {};
+      if (tree.text.empty()) return &internal_msg::kNotPunctuation;
+      return nullptr;
     case QUARN_LITERAL:
       tree.kind = TokenKind::Literal;  // a default tree's form is Host, the input's
       break;
     case QUARN_GROUP:
-      if (wire.flag > static_cast<uint8_t>(Delimiter::None)) return internal_msg::kUnknownDelimiter;
+      if (wire.flag > static_cast<uint8_t>(Delimiter::None))
+        return &internal_msg::kUnknownDelimiter;
       tree.kind = TokenKind::Group;
-      tree.set_delimiter(static_cast<Delimiter>(wire.flag));
+      tree.flag_ = wire.flag;
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
     default:
-      return internal_msg::kUnknownTokenKind;
+      return &internal_msg::kUnknownTokenKind;
   }
   tree.text =
       StringView(reinterpret_cast<const char*>(level.text) + wire.text_start, wire.text_len);
-  return {};
+  return nullptr;
 }
+
+namespace {
 
 QUARN_INLINE uint32_t push_text(String& pool, StringView text) {
   const auto start = static_cast<uint32_t>(pool.size());
@@ -54,11 +54,10 @@ QUARN_INLINE uint32_t push_text(String& pool, StringView text) {
   return start;
 }
 
-// An input leaf goes back by its handle, so the host neither reads its text nor makes it
-// anew; the handle stays only on trees whose kind, text, rawness, spacing or form are the
-// input's. Inlined into the encoder's loop, its one caller, which calls it for most records.
-QUARN_INLINE void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records,
-                              String& pool) {
+}  // namespace
+
+void WireCodec::encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records,
+                            String& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;
@@ -70,12 +69,12 @@ QUARN_INLINE void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWire
   switch (tree.kind) {
     case TokenKind::Ident:
       record.kind = QUARN_OUT_IDENT;
-      record.flag = tree.raw();
+      record.flag = tree.flag_;
       break;
     case TokenKind::Punct:
       if (tree.text.empty()) return ctx.fail(internal_msg::kNotPunctuation);
       record.kind = QUARN_OUT_PUNCT;
-      record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
+      record.flag = tree.flag_;
       record.punct = static_cast<uint8_t>(tree.text[0]);
       records.push_back(record);
       return;
@@ -102,14 +101,12 @@ QUARN_INLINE void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWire
   records.push_back(record);
 }
 
-}  // namespace
-
 StringView decode_level(const QuarnLevel& level, TokenStream& out) {
   out.reserve(out.size() + level.len);
   for (size_t i = 0; i < level.len && !out.lost(); ++i) {
     TokenTree tree;
-    if (const StringView fault = decode_token(level.tokens[i], level, tree); !fault.empty()) {
-      return fault;
+    if (const StringView* fault = WireCodec::decode_token(level.tokens[i], level, tree)) {
+      return *fault;
     }
     out.push_back(tree);
   }
@@ -155,7 +152,7 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
         records.push_back(
             QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree->span, 0, 0, tree->handle});
       } else {
-        encode_leaf(ctx, *tree, records, pool);
+        WireCodec::encode_leaf(ctx, *tree, records, pool);
       }
     }
     if (tree == last) {

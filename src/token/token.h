@@ -50,7 +50,9 @@ struct TokenTree {
 
  private:
   // Read and written by the accessors below, by kind; beside `kind`, where it costs no room.
-  // 0 is a default tree's: not raw, Alone, Parenthesis, Host.
+  // 0 is a default tree's: not raw, Alone, Parenthesis, Host. The wire codec, whose records
+  // number the byte alike, copies it as it is.
+  friend class WireCodec;
   uint8_t flag_ = 0;
 
  public:

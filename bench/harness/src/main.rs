@@ -6,6 +6,7 @@
 mod body;
 mod build_time;
 mod cargo;
+mod cargo_timings;
 mod core;
 mod expansion;
 mod function;
@@ -13,6 +14,7 @@ mod growth;
 mod instructions;
 mod measure;
 mod options;
+mod perf_stat;
 mod report;
 mod rng;
 mod runtime;

@@ -1,16 +1,25 @@
 //! Printing the figures: tables of medians, the differences that isolate each macro's own
 //! cost, and the targets as ratios.
 
-use crate::build_time::{Figure, Figures};
+use crate::build_time::{Figure, Figures, Outcome};
 use crate::growth::{Row, Shape};
 use crate::measure::{delta, of, Timing};
 
 /// The published figures of a typical implementation on the usual syntax libraries,
-/// measured on this kind of machine (15 cores), that the targets are ratios of.
+/// measured on this kind of machine (15 cores), that the expansion targets are ratios of.
 pub const TYPICAL_MS_PER_FUNCTION: f64 = 2.2;
 pub const TYPICAL_WALK_MS_PER_FUNCTION: f64 = 0.14;
-pub const TYPICAL_CLEAN_BUILD_S: f64 = 3.7;
-pub const TYPICAL_CLEAN_BUILD_J1_S: f64 = 4.8;
+
+/// The crates of the clean-build stage.
+pub const EMPTY: &str = "empty proc-macro";
+pub const TYPICAL: &str = "typical, on syn";
+pub const OURS: &str = "quarn-macros";
+
+/// The clean-build targets: ours at most these times the typical crate's, at `-j1` and at
+/// the default jobs; the later targets, at both.
+const CLEAN_BUILD_SERIAL: f64 = 0.75;
+const CLEAN_BUILD_PARALLEL: f64 = 0.6;
+const CLEAN_BUILD_LATER: f64 = 0.5;
 
 fn ms(seconds: f64) -> String {
     format!("{:.1} ms", seconds * 1e3)
@@ -141,42 +150,91 @@ pub fn growth(rows: &[Row], runs: usize) {
 
 pub fn build(figures: &Figures) {
     let jobs = figures.jobs;
-    let cell = |figure: &Figure| {
-        figure
-            .as_ref()
-            .map_or("failed".to_owned(), |s| format!("{s:.2} s"))
-    };
+    let default_jobs = format!("-j{jobs}");
     println!(
-        "   {:<20} {:>10} {:>10}",
-        "crate",
-        "-j1",
-        format!("-j{jobs}")
+        "   {:<20} {:>9} {:>9} {:>16} {:>11}",
+        "crate", "-j1", default_jobs, "instructions -j1", default_jobs
     );
-    for (name, serial, parallel) in [
-        ("empty proc-macro", &figures.serial.0, &figures.parallel.0),
-        ("quarn-macros", &figures.serial.1, &figures.parallel.1),
-    ] {
-        println!("   {name:<20} {:>10} {:>10}", cell(serial), cell(parallel));
-        for failure in [serial, parallel]
+    for row in &figures.rows {
+        let time = |outcome: &Outcome| {
+            outcome
+                .as_ref()
+                .map_or("failed".to_owned(), |f| format!("{:.2} s", f.seconds))
+        };
+        let count = |outcome: &Outcome| match outcome {
+            Ok(Figure {
+                instructions: Some(n),
+                ..
+            }) => format!("{:.2} G", n / 1e9),
+            _ => "-".to_owned(),
+        };
+        println!(
+            "   {:<20} {:>9} {:>9} {:>16} {:>11}",
+            row.name,
+            time(&row.serial),
+            time(&row.parallel),
+            count(&row.serial),
+            count(&row.parallel)
+        );
+        for failure in [&row.serial, &row.parallel]
             .into_iter()
             .filter_map(|f| f.as_ref().err())
         {
             println!("     build failed: {failure}");
         }
     }
-    let target = |figure: &Figure, typical: f64, jobs: &str| {
-        if let Ok(seconds) = figure {
-            let ratio = seconds / typical;
-            println!(
-                "   target: under half a typical macro crate's clean build at {jobs}: {seconds:.2} s / {typical} s = {ratio:.2} [{}]",
-                verdict(ratio < 0.5)
-            );
-        }
+    let row = |name: &str| figures.rows.iter().find(|row| row.name == name);
+    let (Some(typical), Some(ours)) = (row(TYPICAL), row(OURS)) else {
+        return;
     };
-    target(
-        &figures.parallel.1,
-        TYPICAL_CLEAN_BUILD_S,
-        &format!("-j{jobs}"),
+    build_target(&ours.serial, &typical.serial, "-j1", CLEAN_BUILD_SERIAL);
+    build_target(
+        &ours.parallel,
+        &typical.parallel,
+        &default_jobs,
+        CLEAN_BUILD_PARALLEL,
     );
-    target(&figures.serial.1, TYPICAL_CLEAN_BUILD_J1_S, "-j1");
+    for (row, outcome, jobs) in [
+        (ours, &ours.parallel, &default_jobs),
+        (typical, &typical.parallel, &default_jobs),
+        (ours, &ours.serial, &"-j1".to_owned()),
+    ] {
+        if let Ok(figure) = outcome {
+            units(row.name, jobs, figure);
+        }
+    }
+}
+
+/// Ours against the typical crate at one number of jobs: the time, which the target is
+/// set in, and the instructions, which the machine's load barely moves.
+fn build_target(ours: &Outcome, typical: &Outcome, jobs: &str, target: f64) {
+    let (Ok(ours), Ok(typical)) = (ours, typical) else {
+        return;
+    };
+    let ratio = ours.seconds / typical.seconds;
+    let counted = match (ours.instructions, typical.instructions) {
+        (Some(ours), Some(typical)) => format!("; instructions {:.2}", ours / typical),
+        _ => String::new(),
+    };
+    println!(
+        "   target at {jobs}: at most {target}x the typical crate's, then {CLEAN_BUILD_LATER}x: \
+         {:.2} s / {:.2} s = {ratio:.2} [{}, {}]{counted}",
+        ours.seconds,
+        typical.seconds,
+        verdict(ratio <= target),
+        verdict(ratio <= CLEAN_BUILD_LATER)
+    );
+}
+
+/// What cargo ran for one crate's build, when each unit started and how long it ran.
+fn units(name: &str, jobs: &str, figure: &Figure) {
+    let mut units: Vec<_> = figure.units.iter().collect();
+    units.sort_by(|a, b| a.start.total_cmp(&b.start));
+    println!("   {name} at {jobs}, unit by unit:");
+    for unit in units {
+        println!(
+            "     {:<36} from {:>5.2} s for {:>5.2} s",
+            unit.name, unit.start, unit.duration
+        );
+    }
 }
