@@ -232,6 +232,7 @@ class Vec {
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
   static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+  static constexpr size_t kFirstCapacity = 8;
 
   // Ends the elements and frees the storage, which there is.
   void free_storage() {
@@ -276,9 +277,14 @@ class Vec {
   }
 
   // Whether there is room for `needed` elements.
+  // A first allocation has room for a few elements: the core's streams mostly grow by single
+  // trees, and unoptimized every reallocation on the way from one to eight costs a copy and two
+  // calls into the heap.
   bool grow(size_t needed) {
     if (needed <= capacity_) return true;
-    return reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
+    size_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
+    if (capacity < needed) capacity = needed;
+    return reallocate(capacity);
   }
 
   bool reallocate(size_t capacity) {
