@@ -479,21 +479,20 @@ fn panic_message(text: &[u8]) -> String {
 
 impl Host {
     /// Builds the output stream from pre-order records with an explicit stack, so no
-    /// nesting depth can overflow the stack. A group's trees are gathered in a vector as
-    /// large as its open record says (never more than the records left could fill).
+    /// nesting depth can overflow the stack. The trees of every open group are gathered in
+    /// one vector, as large as the records (each makes at most one tree), and a group takes
+    /// its own from the end when it closes.
     fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, &'static str> {
         // Checked once for the pool, not per text.
         let Ok(text) = std::str::from_utf8(text) else {
             return Err(internal_error!("text is not UTF-8"));
         };
-        // The groups open around the one being filled, each with the trees before it.
-        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-        let mut trees: Vec<TokenTree> = Vec::new();
+        // The groups open around the trees being decoded, each with where its trees start.
+        let mut open: Vec<(Delimiter, Span, usize)> = Vec::new();
+        let mut trees: Vec<TokenTree> = Vec::with_capacity(records.len());
         // A span is looked up only where a tree takes it: a close record has none, and an
         // input tree that keeps its own span goes back as it is.
-        let mut left = records.len();
         for record in records {
-            left -= 1;
             let tree = match record.kind {
                 OUT_IDENT => {
                     let name = ok_or_return!(text_of(text, record));
@@ -515,17 +514,14 @@ impl Host {
                 OUT_GROUP_OPEN => {
                     let span = ok_or_return!(self.span(record.span));
                     let delimiter = ok_or_return!(delimiter(record.flag));
-                    let room = (record.text_len as usize).min(left);
-                    let outer = std::mem::replace(&mut trees, Vec::with_capacity(room));
-                    open.push((delimiter, span, outer));
+                    open.push((delimiter, span, trees.len()));
                     continue;
                 }
                 OUT_GROUP_CLOSE => {
-                    let Some((delimiter, span, outer)) = open.pop() else {
+                    let Some((delimiter, span, start)) = open.pop() else {
                         return Err(UNBALANCED);
                     };
-                    let inner = std::mem::replace(&mut trees, outer);
-                    let mut group = Group::new(delimiter, inner.into_iter().collect());
+                    let mut group = Group::new(delimiter, trees.drain(start..).collect());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
