@@ -2,6 +2,10 @@
 //! records (see `src/wire.h`, which this file mirrors). A group's contents cross only
 //! when the core asks for them, and the core's output names the input trees it keeps by
 //! handle, so what the core does not read never crosses in either direction.
+//!
+//! The shell is built unoptimized like any proc macro in a dev build, where every call costs
+//! more than a small helper's work: the helpers of the per-tree and per-record loops are
+//! `#[inline(always)]`, which holds at any optimization level.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::fmt::Write;
@@ -180,8 +184,9 @@ impl Host {
         }
     }
 
-    /// Encodes the top level of `stream` as `detail` asks and returns the level's index.
-    fn encode(&mut self, stream: TokenStream, detail: Detail) -> usize {
+    /// Encodes the top level of `stream`, idents with their names when `full`, and returns
+    /// the level's index.
+    fn encode(&mut self, stream: TokenStream, full: bool) -> usize {
         let trees = stream.into_iter();
         let count = trees.size_hint().0;
         // Checked once for the level, so every handle below fits its span ids.
@@ -193,15 +198,7 @@ impl Host {
             tokens: Vec::new(),
             text: String::new(),
         };
-        let texts = match detail {
-            Detail::Full => Texts::All,
-            Detail::WithoutNames => Texts::NoNames,
-            Detail::Outline(stop) => {
-                self.encode_outline(trees, char::from(stop), &mut level);
-                self.levels.push(level);
-                return self.levels.len() - 1;
-            }
-        };
+        let texts = if full { Texts::All } else { Texts::NoNames };
         level.tokens.reserve(count);
         self.trees.reserve(count);
         for tree in trees {
@@ -215,39 +212,41 @@ impl Host {
         self.levels.len() - 1
     }
 
-    /// The outline of a cut at punct `stop`: only the stops (`stop` puncts and invisible
-    /// groups) and the first and last tree of each run between them cross, without texts;
-    /// only they are kept, as no other tree of the level can be named.
-    fn encode_outline(
-        &mut self,
-        trees: proc_macro::token_stream::IntoIter,
-        stop: char,
-        level: &mut EncodedLevel,
-    ) {
-        // Within a run, the last tree seen, which crosses if the run ends after it.
-        let mut in_run = false;
-        let mut last_seen = None;
-        for tree in trees {
-            let is_stop = match &tree {
-                TokenTree::Punct(punct) => punct.as_char() == stop,
-                TokenTree::Group(group) => group.delimiter() == Delimiter::None,
-                _ => false,
-            };
-            if in_run && !is_stop {
-                last_seen = Some(tree);
-                continue;
-            }
-            if let Some(last) = last_seen.take() {
-                self.cross_without_text(last, level);
-            }
-            in_run = !is_stop;
-            self.cross_without_text(tree, level);
+    /// Encodes the outline of the cut of group `handle`'s level at punct `stop` and returns
+    /// the level's index. Only the stops (`stop` puncts and invisible groups) and the first
+    /// and last tree of each run between them cross, without texts; only they are kept, as
+    /// no other tree of the level can be named. Without invisible groups, of the outline
+    /// before the second-to-last stop only the level's first tree crosses: the core reads
+    /// the first tree and the last statement, nothing between.
+    fn encode_outline(&mut self, handle: u32, stop: char) -> Option<usize> {
+        let kept = match outline(self.stream_of(handle)?, stop, true) {
+            Some(kept) => kept,
+            None => outline(self.stream_of(handle)?, stop, false)?,
+        };
+        assert!(
+            self.trees.len() + kept.len() < (u32::MAX / 3) as usize,
+            "{TOO_MANY}"
+        );
+        let mut level = EncodedLevel {
+            tokens: Vec::with_capacity(kept.len()),
+            text: String::new(),
+        };
+        self.trees.reserve(kept.len());
+        for tree in kept {
+            self.cross_without_text(tree, &mut level);
         }
-        if let Some(last) = last_seen {
-            self.cross_without_text(last, level);
+        self.levels.push(level);
+        Some(self.levels.len() - 1)
+    }
+
+    fn stream_of(&self, handle: u32) -> Option<TokenStream> {
+        match self.trees.get(handle as usize)? {
+            TokenTree::Group(group) => Some(group.stream()),
+            _ => None,
         }
     }
 
+    #[inline(always)]
     fn cross_without_text(&mut self, tree: TokenTree, level: &mut EncodedLevel) {
         let handle = self.trees.len() as u32;
         level
@@ -267,6 +266,57 @@ impl Host {
     }
 }
 
+/// The trees of `trees`' outline at punct `stop`, in order. With `tail`, only the first tree
+/// and those from the second-to-last stop on; `None` when an invisible group makes the whole
+/// outline needed, as it may splice statements anywhere.
+fn outline(trees: TokenStream, stop: char, tail: bool) -> Option<Vec<TokenTree>> {
+    let mut first = None;
+    // With `tail`, the outline from the second-to-last stop up to the last one, and from the
+    // last one on; else the whole outline, in `current`.
+    let mut before: Vec<TokenTree> = Vec::new();
+    let mut current: Vec<TokenTree> = Vec::new();
+    // Within a run, the last tree seen, which is kept if the run ends after it.
+    let mut in_run = false;
+    let mut last_seen = None;
+    for tree in trees {
+        let is_stop = match &tree {
+            TokenTree::Punct(punct) => punct.as_char() == stop,
+            TokenTree::Group(group) if group.delimiter() == Delimiter::None => {
+                if tail {
+                    return None;
+                }
+                true
+            }
+            _ => false,
+        };
+        if in_run && !is_stop {
+            last_seen = Some(tree);
+            continue;
+        }
+        if let Some(last) = last_seen.take() {
+            current.push(last);
+        }
+        in_run = !is_stop;
+        if first.is_none() {
+            first = Some(tree);
+            continue;
+        }
+        if tail && is_stop {
+            std::mem::swap(&mut before, &mut current);
+            current.clear();
+        }
+        current.push(tree);
+    }
+    if let Some(last) = last_seen {
+        current.push(last);
+    }
+    let mut kept = Vec::with_capacity(1 + before.len() + current.len());
+    kept.extend(first);
+    kept.append(&mut before);
+    kept.append(&mut current);
+    Some(kept)
+}
+
 /// Which texts a level's records carry.
 #[derive(Clone, Copy, PartialEq, Eq)]
 enum Texts {
@@ -278,6 +328,7 @@ enum Texts {
 
 /// One tree's record. Texts are written straight into the level's pool (formatting into a
 /// `String` of their own would cost an allocation and a copy each); a punct has none.
+#[inline(always)]
 fn encode_tree(tree: &TokenTree, handle: u32, text: &mut String, texts: Texts) -> WireToken {
     let span = span_id(handle);
     let mut token = WireToken {
@@ -340,11 +391,10 @@ extern "C" fn fetch_group(host: *mut c_void, handle: u32, flags: u32, out: *mut 
         // core calls back only during that call, on the same thread; nothing else
         // touches the `Host` meanwhile.
         let host = unsafe { &mut *(host as *mut Host) };
-        let stream = match host.trees.get(handle as usize)? {
-            TokenTree::Group(group) => group.stream(),
-            _ => return None,
+        let index = match Detail::of(flags) {
+            Detail::Outline(stop) => host.encode_outline(handle, char::from(stop))?,
+            detail => host.encode(host.stream_of(handle)?, matches!(detail, Detail::Full)),
         };
-        let index = host.encode(stream, Detail::of(flags));
         Some(host.level_view(index))
     }));
     match fetched {
@@ -367,8 +417,8 @@ pub fn expand_function(which: Macro, input: TokenStream) -> TokenStream {
 
 fn expand(which: Macro, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut host = Host::new();
-    let args_level = host.encode(args, Detail::Full);
-    let item_level = host.encode(item, Detail::Full);
+    let args_level = host.encode(args, true);
+    let item_level = host.encode(item, true);
     let input = Input {
         macro_id: which as u32,
         args: host.level_view(args_level),
@@ -429,17 +479,20 @@ fn panic_message(text: &[u8]) -> String {
 
 impl Host {
     /// Builds the output stream from pre-order records with an explicit stack, so no
-    /// nesting depth can overflow the stack. A group's trees are gathered in a vector as
-    /// large as its open record says (never more than the records left could fill).
+    /// nesting depth can overflow the stack. The trees of every open group are gathered in
+    /// one vector, as large as the records (each makes at most one tree), and a group takes
+    /// its own from the end when it closes.
     fn decode(&self, records: &[WireOut], text: &[u8]) -> Result<TokenStream, &'static str> {
-        // The groups open around the one being filled, each with the trees before it.
-        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-        let mut trees: Vec<TokenTree> = Vec::new();
+        // Checked once for the pool, not per text.
+        let Ok(text) = std::str::from_utf8(text) else {
+            return Err(internal_error!("text is not UTF-8"));
+        };
+        // The groups open around the trees being decoded, each with where its trees start.
+        let mut open: Vec<(Delimiter, Span, usize)> = Vec::new();
+        let mut trees: Vec<TokenTree> = Vec::with_capacity(records.len());
         // A span is looked up only where a tree takes it: a close record has none, and an
         // input tree that keeps its own span goes back as it is.
-        let mut left = records.len();
         for record in records {
-            left -= 1;
             let tree = match record.kind {
                 OUT_IDENT => {
                     let name = ok_or_return!(text_of(text, record));
@@ -461,17 +514,14 @@ impl Host {
                 OUT_GROUP_OPEN => {
                     let span = ok_or_return!(self.span(record.span));
                     let delimiter = ok_or_return!(delimiter(record.flag));
-                    let room = (record.text_len as usize).min(left);
-                    let outer = std::mem::replace(&mut trees, Vec::with_capacity(room));
-                    open.push((delimiter, span, outer));
+                    open.push((delimiter, span, trees.len()));
                     continue;
                 }
                 OUT_GROUP_CLOSE => {
-                    let Some((delimiter, span, outer)) = open.pop() else {
+                    let Some((delimiter, span, start)) = open.pop() else {
                         return Err(UNBALANCED);
                     };
-                    let inner = std::mem::replace(&mut trees, outer);
-                    let mut group = Group::new(delimiter, inner.into_iter().collect());
+                    let mut group = Group::new(delimiter, trees.drain(start..).collect());
                     group.set_span(span);
                     TokenTree::Group(group)
                 }
@@ -489,6 +539,7 @@ impl Host {
     }
 
     /// The input tree a record names, with the record's span if that is not its own.
+    #[inline(always)]
     fn tree(&self, record: &WireOut) -> Result<TokenTree, &'static str> {
         let Some(tree) = self.trees.get(record.handle as usize) else {
             return Err(HANDLE);
@@ -500,6 +551,7 @@ impl Host {
         Ok(tree)
     }
 
+    #[inline(always)]
     fn span(&self, id: u32) -> Result<Span, &'static str> {
         if id == 0 {
             return Ok(Span::call_site());
@@ -518,17 +570,17 @@ const UNBALANCED: &str = internal_error!("unbalanced groups in the output");
 const HANDLE: &str = internal_error!("unknown handle in the output");
 const SPAN: &str = internal_error!("unknown span in the output");
 
-fn text_of<'a>(text: &'a [u8], record: &WireOut) -> Result<&'a str, &'static str> {
+/// A record's text: a range of the pool that starts and ends at character boundaries.
+#[inline(always)]
+fn text_of<'a>(text: &'a str, record: &WireOut) -> Result<&'a str, &'static str> {
     let start = record.text_start as usize;
-    let Some(bytes) = text.get(start..start + record.text_len as usize) else {
-        return Err(internal_error!("text outside the output"));
-    };
-    match std::str::from_utf8(bytes) {
-        Ok(text) => Ok(text),
-        Err(_) => Err(internal_error!("text is not UTF-8")),
+    match text.get(start..start + record.text_len as usize) {
+        Some(text) => Ok(text),
+        None => Err(internal_error!("text outside the output")),
     }
 }
 
+#[inline(always)]
 fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
     Ok(match flag {
         0 => Delimiter::Parenthesis,
@@ -539,6 +591,7 @@ fn delimiter(flag: u8) -> Result<Delimiter, &'static str> {
     })
 }
 
+#[inline(always)]
 fn punct(record: &WireOut, span: Span) -> Result<TokenTree, &'static str> {
     let spacing = if record.flag != 0 {
         Spacing::Joint

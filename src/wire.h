@@ -48,9 +48,11 @@ enum QuarnFetchFlags {
   QUARN_FETCH_NO_NAMES = 1,
   // Only the level's outline may come: every punct whose character is the flags' second
   // byte (see QUARN_FETCH_OUTLINE_AT), every invisible group, and of each run of other trees
-  // between them only its first and its last tree, in order. No tree needs its text (idents
-  // and literals may have text_len 0): the reader looks only at kinds, puncts and spans,
-  // and prints nothing of the level but by handle.
+  // between them only its first and its last tree, in order. Of a level without invisible
+  // groups, only the level's first tree of what lies before its second-to-last such punct
+  // may come: the reader looks at the first tree and at the last piece of the cut alone. No
+  // tree needs its text (idents and literals may have text_len 0): the reader looks only at
+  // kinds, puncts and spans, and prints nothing of the level but by handle.
   QUARN_FETCH_OUTLINE = 2,
 };
 

@@ -48,7 +48,7 @@ const StringView* WireCodec::decode_token(const QuarnWireToken& wire, const Quar
 
 namespace {
 
-uint32_t push_text(String& pool, StringView text) {
+QUARN_INLINE uint32_t push_text(String& pool, StringView text) {
   const auto start = static_cast<uint32_t>(pool.size());
   pool.append(text);
   return start;

@@ -17,14 +17,17 @@ StringView decode_level(const QuarnLevel& level, TokenStream& out);
 // the wire's flag numbers alike (rawness, spacing, delimiter) without an accessor per tree.
 class WireCodec {
  public:
+  // The steps of the codec's loops, inlined into them (defined and used in wire_codec.cpp
+  // alone): they run for every tree that crosses.
+  //
   // Fills `tree`, a default tree, from its record; returns what is wrong with the record (a
   // text of the internal catalogue), or null.
-  static const StringView* decode_token(const QuarnWireToken& wire, const QuarnLevel& level,
-                                        TokenTree& tree);
+  QUARN_INLINE static const StringView* decode_token(const QuarnWireToken& wire,
+                                                     const QuarnLevel& level, TokenTree& tree);
   // An input leaf goes back by its handle, so the host neither reads its text nor makes it
   // anew; the handle stays only on trees whose kind, text and flag are the input's.
-  static void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records,
-                          String& pool);
+  QUARN_INLINE static void encode_leaf(Context& ctx, const TokenTree& tree,
+                                       Vec<QuarnWireOut>& records, String& pool);
 };
 
 // The host's groups, fetched through its callback.

@@ -33,7 +33,8 @@ class ItemFn {
   Vec<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
   // The rest of the body cut after each top-level `;`: none is empty, and every one but the
   // last ends with `;`. When the body goes back by handle, a statement of a host body may
-  // hold only the trees its first and last spans come from (the level's outline).
+  // hold only the trees its first and last spans come from (the level's outline), and only
+  // the last statement is whole: the others may be missing or made of the first tree.
   Vec<TokenStream> statements;
   // The body group as the host gave it (its spans are the braces'), and whether the
   // statements are exactly its trees (no inner attribute lifted out, no invisible group

@@ -39,37 +39,50 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
   return nullptr;
 }
 
-// The keywords as pointers and sizes, for is_keyword's size-first scan.
+// The keywords as pointers and sizes, grouped by size, for is_keyword's scan of the keywords
+// of one size.
 struct Keyword {
   const char* text;
   size_t size;
 };
 
 constexpr size_t kKeywordCount = sizeof(kStrictAndReservedKeywords) / sizeof(StringView);
+constexpr size_t kLongestKeyword = 8;  // "continue", "abstract", "override"
 
 struct KeywordTable {
   Keyword entries[kKeywordCount];
+  // The keywords of size `n` are entries[first[n]] up to entries[first[n + 1]].
+  size_t first[kLongestKeyword + 2];
 };
 
 constexpr KeywordTable kKeywords = [] {
   KeywordTable table{};
-  for (size_t i = 0; i < kKeywordCount; ++i) {
-    table.entries[i] = {kStrictAndReservedKeywords[i].data(), kStrictAndReservedKeywords[i].size()};
+  size_t at = 0;
+  for (size_t size = 0; size <= kLongestKeyword; ++size) {
+    table.first[size] = at;
+    for (const StringView keyword : kStrictAndReservedKeywords) {
+      if (keyword.size() == size) table.entries[at++] = {keyword.data(), keyword.size()};
+    }
   }
+  table.first[kLongestKeyword + 1] = at;
   return table;
 }();
+static_assert(kKeywords.first[kLongestKeyword + 1] == kKeywordCount, "a keyword is too long");
 
 }  // namespace
 
-// Called on most idents a reader meets: the sizes are compared first, so that only a keyword
-// of the same size is compared by its characters.
+// Called on most idents a reader meets: only the keywords of the ident's size are looked at,
+// and their characters only when the first one matches.
 bool is_keyword(const TokenTree& tree) {
   QUARN_ASSERT(!tree.has_no_name());
   if (!tree.is_ident() || tree.raw()) return false;
   const size_t size = tree.text.size();
+  if (size > kLongestKeyword) return false;
   const char* const text = tree.text.data();
-  for (const Keyword& keyword : kKeywords.entries) {
-    if (keyword.size == size && std::memcmp(keyword.text, text, size) == 0) return true;
+  const Keyword* const end = kKeywords.entries + kKeywords.first[size + 1];
+  for (const Keyword* keyword = kKeywords.entries + kKeywords.first[size]; keyword != end;
+       ++keyword) {
+    if (keyword->text[0] == text[0] && std::memcmp(keyword->text, text, size) == 0) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 // The core's optional value. Not std::optional: its value() throws, and throwing needs the
-// C++ runtime library, which the core does not link.
+// C++ runtime library, which the core does not link. Its small members are always inlined:
+// readers make, move and drop an Optional tree per token they look at.
 #pragma once
 
 #include <new>
@@ -38,7 +39,7 @@ class Optional {
   Optional(const Optional& other) {
     if (other.present_) emplace(other.value_);
   }
-  Optional(Optional&& other) noexcept {
+  QUARN_INLINE Optional(Optional&& other) noexcept {
     if (other.present_) emplace(static_cast<T&&>(other.value_));
   }
   Optional& operator=(const Optional& other) {
@@ -55,10 +56,10 @@ class Optional {
     }
     return *this;
   }
-  ~Optional() { reset(); }
+  QUARN_INLINE ~Optional() { reset(); }
 
   QUARN_INLINE bool has_value() const { return present_; }
-  explicit operator bool() const { return present_; }
+  QUARN_INLINE explicit operator bool() const { return present_; }
 
   // Preconditions: has_value().
   QUARN_INLINE T& operator*() {
@@ -87,7 +88,7 @@ class Optional {
   }
 
   template <typename... Args>
-  T& emplace(Args&&... args) {
+  QUARN_INLINE T& emplace(Args&&... args) {
     reset();
     new (&value_) T(static_cast<Args&&>(args)...);
     present_ = true;
@@ -100,7 +101,7 @@ class Optional {
     return !a.present_ || a.value_ == b.value_;
   }
 
-  void reset() {
+  QUARN_INLINE void reset() {
     if (present_) {
       value_.~T();
       present_ = false;

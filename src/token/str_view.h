@@ -34,8 +34,9 @@ class StringView {
   // GCC, Clang and MSVC all evaluate __builtin_strlen in constant expressions (MSVC's own
   // char_traits relies on it).
   // NOLINTNEXTLINE(google-explicit-constructor): a literal reads as the text it is
-  constexpr StringView(const char* text) : data_(text), size_(__builtin_strlen(text)) {}
-  constexpr StringView(const char* data, size_t size) : data_(data), size_(size) {}
+  QUARN_INLINE constexpr StringView(const char* text)
+      : data_(text), size_(__builtin_strlen(text)) {}
+  QUARN_INLINE constexpr StringView(const char* data, size_t size) : data_(data), size_(size) {}
   // NOLINTNEXTLINE(google-explicit-constructor): a String or a test's string is text too
   template <TextWithData Text>
   constexpr StringView(const Text& text) : data_(text.data()), size_(text.size()) {}

@@ -160,8 +160,9 @@ class WalkStack {
 struct LevelDetail {
   enum Kind : uint8_t {
     // The outline of a cut at punct `stop`: every `stop` punct, every invisible group, and
-    // of each run of other trees between them only its first and its last tree; texts may
-    // be empty. For readers that look only at those trees' kinds and spans.
+    // of each run of other trees between them only its first and its last tree; without
+    // invisible groups, of what lies before the second-to-last stop only the first tree;
+    // texts may be empty. For readers that look only at those trees' kinds and spans.
     Outline,
     WithoutNames,  // every tree; idents may have empty texts
     Full,

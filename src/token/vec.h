@@ -46,7 +46,7 @@ class Vec {
     append(other.begin(), other.end());
     if (other.lost_) lost_ = true;
   }
-  Vec(Vec&& other) noexcept
+  QUARN_INLINE Vec(Vec&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
     other.size_ = 0;
@@ -64,8 +64,10 @@ class Vec {
   // per statement, and unoptimized every swap is a call.
   Vec& operator=(Vec&& other) noexcept {
     if (this == &other) return *this;
-    clear();
-    release(data_);
+    if (data_ != nullptr) {
+      clear();
+      release(data_);
+    }
     data_ = other.data_;
     size_ = other.size_;
     capacity_ = other.capacity_;
@@ -76,10 +78,9 @@ class Vec {
     other.lost_ = false;
     return *this;
   }
-  ~Vec() {
-    clear();
-    QUARN_VEC_ANNOTATE(0, capacity_);
-    release(data_);
+  // Inlined to the test alone: most Vecs the core makes and drops never allocate.
+  QUARN_INLINE ~Vec() {
+    if (data_ != nullptr) free_storage();
   }
 
   QUARN_INLINE size_t size() const { return size_; }
@@ -122,46 +123,25 @@ class Vec {
     if (capacity > capacity_) reallocate(capacity);
   }
 
-  void push_back(const T& value) {
+  // The common case, room left for a trivial element, is inlined: the core pushes trees and
+  // records everywhere, and unoptimized each call would cost more than the push.
+  QUARN_INLINE void push_back(const T& value) {
     if constexpr (kTrivial) {
-      if (size_ == capacity_) {
-        const T copy = value;  // `value` may live in this array
-        if (!grow(size_ + 1)) return;
-        QUARN_VEC_ANNOTATE(size_, size_ + 1);
-        data_[size_++] = copy;
-      } else {
+      if (size_ != capacity_) {
         QUARN_VEC_ANNOTATE(size_, size_ + 1);
         data_[size_++] = value;
+        return;
       }
-      return;
     }
-    if (size_ == capacity_) {
-      T copy(value);  // `value` may live in this array
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(copy));
-    } else {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(value);
-    }
-    ++size_;
+    push_back_slowly(value);
   }
 
-  void push_back(T&& value) {
+  QUARN_INLINE void push_back(T&& value) {
     if constexpr (kTrivial) {
       push_back(static_cast<const T&>(value));
       return;
     }
-    if (size_ == capacity_) {
-      T moved(static_cast<T&&>(value));
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(moved));
-    } else {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(value));
-    }
-    ++size_;
+    push_back_moving(static_cast<T&&>(value));
   }
 
   // Precondition: !empty().
@@ -172,7 +152,7 @@ class Vec {
   }
 
   // Keeps the first `size` elements.
-  void truncate(size_t size) {
+  QUARN_INLINE void truncate(size_t size) {
     if constexpr (kTrivial) {
       if (size < size_) {
         QUARN_VEC_ANNOTATE(size_, size);
@@ -183,7 +163,7 @@ class Vec {
     }
   }
 
-  void clear() { truncate(0); }
+  QUARN_INLINE void clear() { truncate(0); }
 
   // Grows to `size` elements, the new ones copies of `value`; when lost, maybe fewer.
   void resize(size_t size, const T& value) {
@@ -252,11 +232,59 @@ class Vec {
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
   static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+  static constexpr size_t kFirstCapacity = 8;
+
+  // Ends the elements and frees the storage, which there is.
+  void free_storage() {
+    if constexpr (!kTrivial) clear();
+    QUARN_VEC_ANNOTATE(size_, capacity_);
+    release(data_);
+  }
+
+  // push_back() of a non-trivial element.
+  void push_back_moving(T&& value) {
+    if (size_ == capacity_) {
+      T moved(static_cast<T&&>(value));
+      if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(moved));
+    } else {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(value));
+    }
+    ++size_;
+  }
+
+  // push_back() when a trivial element needs room, or for any other element.
+  void push_back_slowly(const T& value) {
+    if constexpr (kTrivial) {
+      const T copy = value;  // `value` may live in this array
+      if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      data_[size_++] = copy;
+      return;
+    }
+    if (size_ == capacity_) {
+      T copy(value);  // `value` may live in this array
+      if (!grow(size_ + 1)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(static_cast<T&&>(copy));
+    } else {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1);
+      new (data_ + size_) T(value);
+    }
+    ++size_;
+  }
 
   // Whether there is room for `needed` elements.
+  // A first allocation has room for a few elements: the core's streams mostly grow by single
+  // trees, and unoptimized every reallocation on the way from one to eight costs a copy and two
+  // calls into the heap.
   bool grow(size_t needed) {
     if (needed <= capacity_) return true;
-    return reallocate(needed > 2 * capacity_ ? needed : 2 * capacity_);
+    size_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
+    if (capacity < needed) capacity = needed;
+    return reallocate(capacity);
   }
 
   bool reallocate(size_t capacity) {

@@ -302,6 +302,12 @@ const LastStatementCase kLastStatements[] = {
     {"TailExpression", {"let a = (1, 2);", "a.b(c)"}, "a", "(c)", ""},
     {"TrailingSemicolon", {"let a = 1;", "f(a);"}, "f", ";", ""},
     {"OneTree", {"x"}, "x", "x", ""},
+    // Only the last two stops and the first tree of a long body cross.
+    {"ManyStatements", {"let a = 1;", "let b = 2;", "f(a);", "g(b)"}, "g", "(b)", ""},
+    {"ManyStatementsTrailingSemicolon", {"let a = 1;", "let b = 2;", "f(a);"}, "f", ";", ""},
+    {"EmptyStatementsFirst", {";", ";", ";", "x y"}, "x", "y", ""},
+    {"EmptyLastStatement", {"a;", "b c;", "d;", ";"}, ";", ";", ""},
+    {"SplicedAfterManyStatements", {"a;", "b;", "c", "«; y", "z"}, "y", "z", "{ a; b; c; y z }"},
     {"EmptyBody", {}, "<call site>", "<call site>", ""},
     {"GroupKeptWholeBeforeTheLast", {"«a b", ";", "c"}, "c", "c", ""},
     {"OuterAttributeOnAStatement", {"#[a] let x = 1;", "x"}, "x", "x", ""},

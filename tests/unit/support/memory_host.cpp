@@ -1,6 +1,7 @@
 // The in-memory host of the seam.
 #include "support/memory_host.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "support/print.h"
@@ -76,7 +77,20 @@ QuarnLevel MemoryHost::encode_outline(const TokenStream& trees, char stop) {
   auto is_stop = [&](const TokenTree& tree) {
     return tree.is_punct(stop) || tree.is_group(Delimiter::None);
   };
+  // Without invisible groups, as the shell: of what lies before the second-to-last stop only
+  // the first tree.
+  size_t tail = 0;
+  const bool spliceable = std::any_of(trees.begin(), trees.end(), [](const TokenTree& tree) {
+    return tree.is_group(Delimiter::None);
+  });
+  if (!spliceable) {
+    size_t stops = 0;
+    for (size_t i = trees.size(); i-- > 0 && tail == 0;) {
+      if (is_stop(trees[i]) && ++stops == 2) tail = i;
+    }
+  }
   for (size_t i = 0; i < trees.size(); ++i) {
+    if (i > 0 && i < tail) continue;
     const bool run_goes_on = i > 0 && !is_stop(trees[i]) && !is_stop(trees[i - 1]);
     const bool run_ends_here = i + 1 == trees.size() || is_stop(trees[i + 1]);
     if (!run_goes_on || run_ends_here) {

@@ -36,7 +36,8 @@ class MemoryHost {
   QuarnLevel encode_level(const TokenStream& trees, bool names = true);
   // The outline of a cut of `trees` at punct `stop`, as the shell sends it when the core asks
   // so: the stops (`stop` puncts and invisible groups) and the first and last tree of each
-  // run between them, without texts.
+  // run between them, without texts; of a level without invisible groups, only its first tree
+  // of what lies before the second-to-last stop.
   QuarnLevel encode_outline(const TokenStream& trees, char stop);
   // An expansion's output as the shell takes it: the panic message, or the records as trees
   // of the context, checked as the shell checks them.
