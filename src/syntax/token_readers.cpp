@@ -89,7 +89,7 @@ bool is_keyword(const TokenTree& tree) {
 
 const TokenTree& unwrap_invisible(Context& ctx, const TokenTree& tree) {
   const TokenTree* at = &tree;
-  while (at->is_group(Delimiter::None)) {
+  for (uint32_t depth = 0; depth < kMaxReadDepth && at->is_group(Delimiter::None); ++depth) {
     const TokenStream& inside = ctx.contents(*at);
     if (inside.size() != 1) break;
     at = &inside.front();

@@ -18,7 +18,9 @@ bool is_keyword(const TokenTree& tree);
 bool is_path_keyword(const TokenTree& tree);
 
 // `tree`, or the one tree inside each invisible group around it (as a macro wraps `$x`): the
-// innermost group that holds more or fewer than one stays. A loop: nesting costs no stack.
+// innermost group that holds more or fewer than one stays, and so does the group at
+// kMaxReadDepth, since readers peek through the wrapping at every level they read and
+// deeper wrapping would make each peek cost its depth. A loop: nesting costs no stack.
 const TokenTree& unwrap_invisible(Context& ctx, const TokenTree& tree);
 
 // The next tree, looking through invisible groups that hold exactly one tree (as a macro

@@ -151,6 +151,21 @@ TEST(InvisibleGroup, SeveralTreesInsideAreNotOneToken) {
   EXPECT_TRUE(peek_unwrapped(in)->is_group(Delimiter::None));
 }
 
+// Readers peek through the wrapping at every level they read; wrapping without bound made a
+// few hundred bytes of nested fragments cost seconds.
+TEST(InvisibleGroup, WrappingIsLookedThroughToTheReadDepthOnly) {
+  Fixture fx("name");
+  auto wrapped = [&](uint32_t depth) {
+    TokenStream trees = fx.tokens();
+    for (uint32_t i = 0; i < depth; ++i) trees = TokenStream{invisible(fx.ctx(), trees)};
+    return trees;
+  };
+  const TokenStream at_limit = wrapped(kMaxReadDepth);
+  EXPECT_TRUE(unwrap_invisible(fx.ctx(), at_limit.front()).is_ident("name"));
+  const TokenStream past_limit = wrapped(kMaxReadDepth + 1);
+  EXPECT_TRUE(unwrap_invisible(fx.ctx(), past_limit.front()).is_group(Delimiter::None));
+}
+
 TEST(ExpectEnd, EmptyScopeIsTheEnd) {
   Fixture fx("");
   Cursor in(fx.ctx(), fx.tokens());
