@@ -17,15 +17,7 @@ target="${QUARN_FIXTURE_TARGET:-$root/target/rustc-fixtures}"
 # shellcheck source=tests/rustc-fixtures.sh
 source "$root/tests/rustc-fixtures.sh"
 
-bless=0
-names=()
-for arg in "$@"; do
-  case "$arg" in
-    --bless) bless=1 ;;
-    -*) echo "unknown option $arg" >&2; exit 2 ;;
-    *) names+=("$arg") ;;
-  esac
-done
+read_fixture_args "$@"
 if ((${#names[@]} == 0)); then
   for path in "$fixtures"/*.rs; do names+=("$(basename "$path" .rs)"); done
 fi

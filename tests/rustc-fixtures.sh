@@ -12,6 +12,21 @@ directive() {
   echo "${value:-$3}"
 }
 
+# read_fixture_args ARG...: the caller's command line: sets `bless` (1 for --bless) and
+# `names` (the fixture NAMEs given, none for all).
+read_fixture_args() {
+  bless=0
+  names=()
+  local arg
+  for arg in "$@"; do
+    case "$arg" in
+      --bless) bless=1 ;;
+      -*) echo "unknown option $arg" >&2; exit 2 ;;
+      *) names+=("$arg") ;;
+    esac
+  done
+}
+
 # artifact CARGO_JSON FILE_PATTERN: the path of the last artifact file matching.
 artifact() {
   grep '"reason":"compiler-artifact"' <<< "$1" | grep -o "\"[^\"]*/$2\"" | tail -n 1 | tr -d '"'

@@ -140,17 +140,10 @@ TokenTree Context::string_literal(StringView value, Span span) {
 }
 
 TokenTree Context::usize_literal(uint64_t value, Span span) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* begin = end;
-  do {
-    *--begin = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
   TokenTree tree;
   tree.kind = TokenKind::Literal;
   tree.set_literal_form(LiteralForm::Usize);
-  tree.text = intern(String(begin, end));
+  tree.text = intern(decimal(value));
   tree.span = span;
   return tree;
 }
