@@ -21,20 +21,24 @@ constexpr StringView kStrictAndReservedKeywords[] = {
 };
 
 // The first tree of `tree`, looking into invisible groups (empty ones are passed over);
-// null when they hold nothing at all. Explicit stack: any nesting costs no recursion.
+// null when they hold nothing at all. An invisible group kMaxReadDepth levels in is taken
+// as it is, unopened, as the readers take it: each call then costs at most what lies within
+// the read depth, however deep the wrapping. Explicit stack: nesting costs no recursion.
 const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
   if (!tree.is_group(Delimiter::None)) return &tree;
   WalkStack stack(WalkLevel{&ctx.contents(tree), 0});
-  while (!stack.empty()) {
+  for (uint32_t depth = 1; depth > 0;) {
     WalkLevel& level = stack.top();
     if (level.done()) {
       stack.pop();
+      --depth;
       continue;
     }
     const TokenTree& next = level.take();
-    if (!next.is_group(Delimiter::None)) return &next;
+    if (!next.is_group(Delimiter::None) || depth == kMaxReadDepth) return &next;
     stack.push(WalkLevel{&ctx.contents(next), 0});
-    ctx.check(stack);
+    if (!ctx.check(stack)) return nullptr;
+    ++depth;
   }
   return nullptr;
 }

@@ -9,7 +9,9 @@
 #                                                  a long run: an hour per target
 #
 # TARGETs are names as in targets.h (main, select_clean_pattern, ...); default: all. Targets
-# run side by side, QUARN_JOBS at a time (default: the cores, at most 4). The corpus grows in
+# run side by side, QUARN_JOBS at a time (default: the cores, at most 4), in the order given.
+# With QUARN_FUZZ_RUNS=N a target stops after N inputs, or at SECONDS if that comes first:
+#   QUARN_FUZZ_RUNS=10000000 QUARN_JOBS=6 tests/fuzz/run.sh build/fuzz 7200   a campaign The corpus grows in
 # BUILD_DIR/fuzz-corpus/TARGET across runs, starting from the committed small inputs of
 # tests/fuzz/corpus/TARGET; a finding is written to
 # BUILD_DIR/fuzz-findings/TARGET/. Reproduce one with `BUILD_DIR/tests/fuzz/fuzz_TARGET FILE`,
@@ -50,19 +52,23 @@ run_target() {
   local regressions="$root/tests/fuzz/regressions/$name" committed="$root/tests/fuzz/corpus/$name"
   [[ -d "$regressions" ]] || regressions=
   [[ -d "$committed" ]] || committed=
-  "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  local started=$SECONDS
+  "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" \
+    ${QUARN_FUZZ_RUNS:+-runs="$QUARN_FUZZ_RUNS"} -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "$seeds" ${regressions:+"$regressions"} ${committed:+"$committed"} > "$log" 2>&1
   local status=$?
-  local runs
+  local runs peak
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -n 1)
   if ((status != 0)); then
     echo "FAILED fuzz $name after ${runs:-?} inputs; the log's end and the finding:"
     tail -n 40 "$log"
     ls "$findings"
     return 1
   fi
-  echo "ok     fuzz $name: ${runs:-?} inputs in ${seconds}s, corpus $(find "$corpus" -type f | wc -l)"
+  echo "ok     fuzz $name: ${runs:-?} inputs in $((SECONDS - started))s, peak RSS ${peak:-?} MB," \
+    "corpus $(find "$corpus" -type f | wc -l)"
 }
 
 results="$build/fuzz-logs/results"

@@ -201,6 +201,23 @@ TEST(ExpectEnd, FirstTreeInsideAnInvisibleGroupIsReported) {
   EXPECT_EQ(fx.text_of(end.error().start()), "x");
 }
 
+// Empty wrapping is looked into to the read depth only: deeper, the group there is what is
+// left, and each look costs no more than the read depth, however deep the wrapping goes.
+TEST(ExpectEnd, EmptyWrappingIsLookedIntoToTheReadDepthOnly) {
+  Fixture fx("");
+  auto wrapped = [&](uint32_t depth) {
+    TokenStream trees;
+    for (uint32_t i = 0; i < depth; ++i) trees = TokenStream{invisible(fx.ctx(), trees)};
+    return trees;
+  };
+  const TokenStream at_limit = wrapped(kMaxReadDepth);
+  EXPECT_TRUE(expect_end(Cursor(fx.ctx(), at_limit)));
+  const TokenStream past_limit = wrapped(kMaxReadDepth + 1);
+  Result<void> end = expect_end(Cursor(fx.ctx(), past_limit));
+  ASSERT_FALSE(end);
+  EXPECT_EQ(end.error().text(), "unexpected token");
+}
+
 TEST(CursorError, AtTheEndOfAGroupPointsAtItsClosingDelimiter) {
   Fixture fx("(a)");
   Cursor in(fx.ctx(), fx.tokens());
