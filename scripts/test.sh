@@ -6,7 +6,8 @@
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
 # runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
-# as `cargo install` installs it, the golden expansions, that both crates package and build
+# as `cargo install` installs it, the golden expansions, macro_rules fragments through rustc,
+# that both crates package and build
 # from their packages, the C++ unit tests (also under valgrind), that the benchmarks
 # build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
 # with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
@@ -131,6 +132,7 @@ cargo_lane() {
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
+  step "macro_rules fragments through rustc" tests/fragments/run.sh
   step "package (both crates, verified)" cargo package -p quarn-macros -p quarn --allow-dirty \
     --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \

@@ -4,6 +4,7 @@
 #include "entry/lowercase.h"
 #include "entry/messages.h"
 #include "syntax/messages.h"
+#include "syntax/token_readers.h"
 #include "token/fill.h"
 #include "token/str.h"
 
@@ -43,13 +44,13 @@ bool is_option_key(StringView key) {
 // `key = literal`, dispatched to the option's setter.
 Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta& meta) {
   if (!meta.path.is_ident())
-    return Error::over(tokens_of(meta), String::of_static(msg::kMustHaveIdent));
+    return syntax::error_over(ctx, tokens_of(meta), String::of_static(msg::kMustHaveIdent));
   const String key = key_of(meta.path);
   if (!ctx.check(key)) return Error::out_of_memory();
   // Tested before the key: a value that is no literal is refused for any key.
   const TokenTree* literal = meta.value->literal();
   if (literal == nullptr) {
-    return Error::over(meta.value->tokens(), String::of_static(msg::kMustBeLiteral));
+    return syntax::error_over(ctx, meta.value->tokens(), String::of_static(msg::kMustBeLiteral));
   }
   const syntax::Lit lit = syntax::Lit::of(*literal);
   if (!ctx.check(lit)) return Error::out_of_memory();
@@ -58,11 +59,12 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
   if (key == "flavor") return config.set_flavor(lit, span);
   if (key == "start_paused") return config.set_start_paused(lit, span);
   if (key == "core_threads") {
-    return Error::over(tokens_of(meta), String::of_static(msg::kCoreThreadsRenamed));
+    return syntax::error_over(ctx, tokens_of(meta), String::of_static(msg::kCoreThreadsRenamed));
   }
   if (key == "crate") return config.set_crate_name(ctx, lit, span);
   if (key == "unhandled_panic") return config.set_unhandled_panic(lit, span);
-  return Error::over(tokens_of(meta), fill(msg::kUnknownAttributeWithValue, {{"{name}", key}}));
+  return syntax::error_over(ctx, tokens_of(meta),
+                            fill(msg::kUnknownAttributeWithValue, {{"{name}", key}}));
 }
 
 // A bare `key` is never an option; the message says what was probably meant.
@@ -92,7 +94,7 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
     case syntax::MetaKind::List:
       break;
   }
-  return Error::over(tokens_of(meta), String::of_static(msg::kUnknownAttributeList));
+  return syntax::error_over(ctx, tokens_of(meta), String::of_static(msg::kUnknownAttributeList));
 }
 
 }  // namespace

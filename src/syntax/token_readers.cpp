@@ -2,6 +2,7 @@
 #include "syntax/token_readers.h"
 
 #include <cstring>
+#include <utility>
 
 #include "syntax/messages.h"
 #include "token/fill.h"
@@ -41,6 +42,21 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
     ++depth;
   }
   return nullptr;
+}
+
+// `'` joint to an identifier: the two trees of a lifetime.
+bool is_lifetime(const TokenTree& quote, const TokenTree* name) {
+  return quote.is_punct('\'') && quote.spacing() == Spacing::Joint && name != nullptr &&
+         name->is_ident();
+}
+
+// A `$l:lifetime` fragment: an invisible group (or several, one in another) around the two
+// trees of a lifetime.
+bool is_lifetime_fragment(Context& ctx, const TokenTree& tree) {
+  const TokenTree& group = unwrap_invisible(ctx, tree);
+  if (!group.is_group(Delimiter::None)) return false;
+  const TokenStream& inside = ctx.contents(group);
+  return inside.size() == 2 && is_lifetime(inside.front(), &inside.back());
 }
 
 // The keywords as pointers and sizes, grouped by size, for is_keyword's scan of the keywords
@@ -180,15 +196,15 @@ bool peek_literal(const Cursor& in) {
 }
 
 bool peek_lifetime(const Cursor& in) {
-  const TokenTree* name = in.peek_ahead(1);
-  return !in.at_end() && in.peek().is_punct('\'') && in.peek().spacing() == Spacing::Joint &&
-         name != nullptr && name->is_ident();
+  if (in.at_end()) return false;
+  const TokenTree& first = in.peek();
+  if (first.is_group(Delimiter::None)) return is_lifetime_fragment(in.ctx(), first);
+  return is_lifetime(first, in.peek_ahead(1));
 }
 
 bool eat_lifetime(Cursor& in) {
   if (!peek_lifetime(in)) return false;
-  in.bump();
-  in.bump();
+  in.bump(in.peek().is_group(Delimiter::None) ? 1 : 2);
   return true;
 }
 
@@ -216,6 +232,27 @@ Result<void> expect_end(const Cursor& in) {
     rest.bump();
   }
   return Result<void>::ok();
+}
+
+namespace {
+
+// The span of the first (or last) tree of `tree`, looking into invisible groups.
+Span written_span(Context& ctx, const TokenTree& tree, bool last) {
+  const TokenTree* at = &tree;
+  for (uint32_t depth = 0; depth < kMaxReadDepth && at->is_group(Delimiter::None); ++depth) {
+    const TokenStream& inside = ctx.contents(*at);
+    if (inside.empty()) break;
+    at = last ? &inside.back() : &inside.front();
+  }
+  return at->span;
+}
+
+}  // namespace
+
+Error error_over(Context& ctx, const TokenStream& trees, String text) {
+  if (trees.empty()) return Error::over(trees, std::move(text));
+  return Error::over(written_span(ctx, trees.front(), false), written_span(ctx, trees.back(), true),
+                     std::move(text));
 }
 
 void print_optional(TokenStream& out, const Optional<TokenTree>& tree) {

@@ -56,7 +56,8 @@ Error expected_ident_error(const Cursor& in);
 // A literal token, or `true` or `false`, invisible groups around it looked through.
 bool peek_literal(const Cursor& in);
 
-// `'a`, `'static`, `'_`: a `'` joint to an identifier.
+// `'a`, `'static`, `'_`: a `'` joint to an identifier, or, as a macro passes `$l:lifetime`
+// on, the invisible group around the two, taken as one tree.
 bool peek_lifetime(const Cursor& in);
 bool eat_lifetime(Cursor& in);
 
@@ -85,6 +86,10 @@ bool peek_delimited(const Cursor& in, Delimiter delimiter);
 // The whole scope was read: "unexpected token" at the first tree left. Invisible groups that
 // hold nothing are passed over; for one that holds trees, the first of them is reported.
 Result<void> expect_end(const Cursor& in);
+
+// An error over `trees` where their writer sees them: an invisible group at either end (as a
+// macro wraps `$x`) gives way to the trees it holds, which stand where the fragment was given.
+Error error_over(Context& ctx, const TokenStream& trees, String text);
 
 // Appends `tree` when it is there.
 void print_optional(TokenStream& out, const Optional<TokenTree>& tree);

@@ -102,6 +102,37 @@ TEST_P(RealWorldTest, ReadsWholeAndPrintsBackSpanForSpan) {
   EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(fx.tokens()));
 }
 
+// `trees` with every lifetime in an invisible group, as a macro passes `$l:lifetime` on.
+TokenStream lifetimes_as_fragments(Context& ctx, const TokenStream& trees) {
+  TokenStream out;
+  for (size_t i = 0; i < trees.size(); ++i) {
+    const TokenTree& tree = trees[i];
+    if (tree.is_group()) {
+      out.push_back(ctx.regroup(tree, lifetimes_as_fragments(ctx, ctx.contents(tree))));
+    } else if (tree.is_punct('\'') && i + 1 < trees.size()) {
+      TokenTree group = ctx.make_group(Delimiter::None, TokenStream{tree, trees[i + 1]}, tree.span);
+      out.push_back(group);
+      ++i;
+    } else {
+      out.push_back(tree);
+    }
+  }
+  return out;
+}
+
+TEST_P(RealWorldTest, ReadsTheSameWithItsLifetimesAsFragments) {
+  const SignatureCase& c = GetParam();
+  Fixture fx(c.source);
+  const TokenStream input = lifetimes_as_fragments(fx.ctx(), fx.tokens());
+  Cursor in(fx.ctx(), input);
+  Result<Signature> sig = read_signature(in);
+  ASSERT_TRUE(sig) << sig.error().text() << " at `" << fx.text_of(sig.error().start()) << "`";
+  EXPECT_TRUE(in.at_end()) << "stopped at `" << fx.text_of(in.span()) << "`";
+  const TokenStream out = printed(*sig);
+  EXPECT_TRUE(same_trees(fx.ctx(), out, fx.ctx(), input));
+  EXPECT_EQ(fx.span_texts_deep(out), fx.span_texts_deep(input));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signature, RealWorldTest, ::testing::ValuesIn(kRealWorld),
                          [](const auto& info) { return std::string(info.param.name); });
 
