@@ -142,7 +142,7 @@ Result<void> skip_generic_arg(Cursor& in) {
     return Result<void>::ok();
   }
   if (peek_ident(in)) return skip_named_arg(in);
-  return skip_type(in);
+  return skip_type_in_counted_level(in);
 }
 
 // `(A, B) -> C` after `Fn`, the group next.

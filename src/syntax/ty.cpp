@@ -115,20 +115,32 @@ Result<void> skip_bracket_type(Cursor& in, TypeBounds /*bounds*/) {
   return expect_end(inside);
 }
 
-// `&'a mut T`, one `&` at a time: `&&T` is a reference to a reference.
-Result<void> skip_reference(Cursor& in, TypeBounds /*bounds*/) {
-  in.bump();
-  eat_lifetime(in);
-  eat_keyword(in, "mut");
-  return skip_type(in, TypeBounds::Deny);
-}
+using TypeReader = Result<void> (*)(Cursor& in, TypeBounds bounds);
 
-Result<void> skip_pointer(Cursor& in, TypeBounds /*bounds*/) {
-  in.bump();
-  if (!eat_keyword(in, "mut") && !eat_keyword(in, "const")) {
-    return in.error(msg::kExpectedMutOrConst);
+// The reader of the type that starts here; see below.
+TypeReader type_reader(const Cursor& in);
+
+// How many references and pointers may stand before one type: more than rustc takes (its
+// stack gives out at some 4,000), far more than any written code.
+constexpr uint32_t kMaxIndirections = 16 * kMaxReadDepth;
+
+// `&'a mut T`, `*const T`, `&&*mut T`: the references and pointers before a type, one `&` or
+// `*` at a time, in a loop, so that a chain of them (which nests nothing) costs no depth;
+// then the type they point to, which takes no bounds.
+Result<void> skip_indirect(Cursor& in, TypeBounds /*bounds*/) {
+  for (uint32_t count = 0; !in.at_end() && (in.peek().is_punct('&') || in.peek().is_punct('*'));
+       ++count) {
+    if (count == kMaxIndirections) return in.error(msg::kNestedTooDeeply);
+    if (in.next().is_punct('&')) {
+      eat_lifetime(in);
+      eat_keyword(in, "mut");
+    } else if (!eat_keyword(in, "mut") && !eat_keyword(in, "const")) {
+      return in.error(msg::kExpectedMutOrConst);
+    }
   }
-  return skip_type(in, TypeBounds::Deny);
+  const TypeReader reader = type_reader(in);
+  if (reader == nullptr) return in.error(msg::kExpectedType);
+  return reader(in, TypeBounds::Deny);
 }
 
 Result<void> skip_path_type(Cursor& in, TypeBounds bounds) {
@@ -148,12 +160,9 @@ Result<void> skip_maybe_bounded(Cursor& in, TypeBounds bounds) {
   return skip_bounds(in, BoundCount::AtLeastOne);
 }
 
-using TypeReader = Result<void> (*)(Cursor& in, TypeBounds bounds);
-
 TypeReader punct_led_type(const Cursor& in) {
   const TokenTree& tree = in.peek();
-  if (tree.is_punct('&')) return skip_reference;
-  if (tree.is_punct('*')) return skip_pointer;
+  if (tree.is_punct('&') || tree.is_punct('*')) return skip_indirect;
   if (tree.is_punct('!')) return skip_one_tree;
   if (tree.is_punct('<') || peek_punct(in, "::")) return skip_path_type;
   if (tree.is_punct('?')) return skip_maybe_bounded;
@@ -206,6 +215,12 @@ Result<void> skip_type(Cursor& in, TypeBounds bounds) {
   const TypeReader reader = type_reader(in);
   if (reader == nullptr) return in.error(msg::kExpectedType);
   return reader(in, bounds);
+}
+
+Result<void> skip_type_in_counted_level(Cursor& in) {
+  const TypeReader reader = type_reader(in);
+  if (reader == nullptr) return in.error(msg::kExpectedType);
+  return reader(in, TypeBounds::Allow);
 }
 
 Result<void> skip_type_after_path(Cursor& in, TypeBounds bounds) {

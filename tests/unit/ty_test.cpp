@@ -233,5 +233,21 @@ TEST(DepthLimit, HandWrittenNestingReads) {
   EXPECT_TRUE(read_type(in));
 }
 
+// What rustc takes reads whole: a chain of references or pointers nests nothing and costs
+// no depth; groups and generics a level each, hundreds of them.
+TEST(DepthLimit, WhatRustcTakesReads) {
+  for (const std::string& source :
+       {repeated("&", "u8", "", 1000), repeated("&'a mut ", "[u8]", "", 1000),
+        repeated("*const ", "u8", "", 1000), repeated("&*mut &&", "u8", "", 250),
+        repeated("[", "u8", "; 1]", 200), repeated("Vec<&", "u8", ">", 200),
+        repeated("(", repeated("&", "u8", "", 1000), ",)", 200)}) {
+    Fixture fx(source);
+    Cursor in(fx.ctx(), fx.tokens());
+    Result<Type> ty = read_type(in);
+    EXPECT_TRUE(ty) << ty.error().text() << " in " << source.substr(0, 40) << "...";
+    EXPECT_TRUE(in.at_end());
+  }
+}
+
 }  // namespace
 }  // namespace quarn::syntax

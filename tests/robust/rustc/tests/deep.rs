@@ -51,3 +51,24 @@ fn a_deep_pattern_comes_back_whole() {
         }
     );
 }
+
+// Chains of references and pointers nest nothing: a thousand of them read as rustc reads them.
+nest::nest!(
+    1000,
+    #[quarn::main(flavor = "current_thread")]
+    async fn references_and_pointers(
+        first: @@(&) u8,
+        _second: @@(*const) u8,
+        _third: @@(&mut) u8,
+    ) -> u8 {
+        @@(*) first
+    }
+);
+
+#[test]
+fn a_thousand_references_and_pointers_read() {
+    assert_eq!(
+        nest::nest!(1000, references_and_pointers(@@(&) 7, std::ptr::null(), @@(&mut) 0)),
+        7
+    );
+}

@@ -1,5 +1,7 @@
 //! `nest!(DEPTH, TOKENS)` gives TOKENS with every `@(INNER)` replaced by INNER nested in DEPTH
-//! groups of the delimiter INNER is written in: `nest!(3, f(@[x]))` is `f([[[x]]])`.
+//! groups of the delimiter INNER is written in: `nest!(3, f(@[x]))` is `f([[[x]]])`; and
+//! every `@@(REPEATED)` by REPEATED written DEPTH times in a row: `nest!(3, @@(&) u8)` is
+//! `&&& u8`.
 
 use proc_macro::{Delimiter, Group, Literal, TokenStream, TokenTree};
 
@@ -31,12 +33,18 @@ fn replace(template: TokenStream, depth: usize) -> TokenStream {
     let mut trees = template.into_iter().peekable();
     while let Some(tree) = trees.next() {
         match tree {
-            TokenTree::Punct(at) if at.as_char() == '@' => {
-                let Some(TokenTree::Group(inner)) = trees.next() else {
-                    panic!("nest!: expected a group after `@`");
-                };
-                out.push(TokenTree::Group(deep(&inner, depth)));
-            }
+            TokenTree::Punct(at) if at.as_char() == '@' => match trees.next() {
+                Some(TokenTree::Group(inner)) => out.push(TokenTree::Group(deep(&inner, depth))),
+                Some(TokenTree::Punct(again)) if again.as_char() == '@' => {
+                    let Some(TokenTree::Group(repeated)) = trees.next() else {
+                        panic!("nest!: expected a group after `@@`");
+                    };
+                    for _ in 0..depth {
+                        out.extend(repeated.stream());
+                    }
+                }
+                _ => panic!("nest!: expected a group or `@` after `@`"),
+            },
             TokenTree::Group(group) => {
                 let mut copy = Group::new(group.delimiter(), replace(group.stream(), depth));
                 copy.set_span(group.span());
