@@ -1,6 +1,7 @@
 //! Building runtimes and running futures on them.
 //!
 //! ```
+//! # use quarn_runtime as quarn;
 //! let runtime = quarn::runtime::Builder::new_current_thread()
 //!     .enable_all()
 //!     .build()
