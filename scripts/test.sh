@@ -2,7 +2,7 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity
 # translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
-# listing every source, no core layer including the seam's headers, clippy, that the proc
+# listing every source, no core layer including the seam's headers, the quick start building the library alone, clippy, that the proc
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
 # runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
@@ -111,6 +111,7 @@ lint_lane() {
   step "core for Windows (MinGW)" scripts/check-unity.sh x86_64-w64-mingw32-g++-posix
   step "compile-cost table" scripts/compile-costs.sh --check
   step "seam includes" scripts/check-seam-includes.sh
+  step "quick start builds the library alone" scripts/check-quick-start.sh
 }
 
 cargo_lane() {
