@@ -333,6 +333,33 @@ TEST_P(ConfigErrorTest, ReportsTheFirstErrorOverItsTokens) {
 INSTANTIATE_TEST_SUITE_P(BuildConfig, ConfigErrorTest, ::testing::ValuesIn(kConfigErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A value a macro passed on as `$e:expr` is an invisible group, whose span is the macro's
+// `$e`: the error covers the tokens inside, which stand where the user wrote them.
+TEST(ConfigErrorOverFragment, CoversTheTokensTheFragmentWasGiven) {
+  struct Case {
+    std::string_view written;  // `key = value`, the value passed into a fragment
+    std::string_view start;
+    std::string_view end;
+  };
+  for (const Case& c :
+       {Case{"worker_threads = 1 + 2", "1", "2"}, Case{"flavour = \"x\"", "flavour", "\"x\""}}) {
+    Fixture fx("");
+    Result<ItemFn> fn = ItemFn::parse(fx.ctx(), fx.lex_more(kAsyncFn));
+    ASSERT_TRUE(fn);
+    const TokenStream lexed = fx.lex_more(c.written);
+    TokenStream args(lexed.begin(), lexed.begin() + 2);
+    args.push_back(fx.ctx().make_group(Delimiter::None, TokenStream(lexed.begin() + 2, lexed.end()),
+                                       kCallSite));
+    Result<Vec<syntax::Meta>> list = syntax::parse_meta_list(fx.ctx(), args);
+    ASSERT_TRUE(list);
+    Result<FinalConfig> config =
+        build_config(fx.ctx(), *fn, std::move(*list), EntryKind::Main, Flavors::Both);
+    ASSERT_FALSE(config) << c.written;
+    EXPECT_EQ(fx.text_of(config.error().start()), c.start);
+    EXPECT_EQ(fx.text_of(config.error().end()), c.end);
+  }
+}
+
 TEST(ConfigurationTest, MacroNameIsTheAttributesAsUsersKnowIt) {
   for (const Attribute& main : {kMain, kMainRt}) {
     EXPECT_EQ(Configuration(main.entry, main.flavors).macro_name(), "quarn::main");
