@@ -4,8 +4,8 @@ use std::io;
 use std::num::NonZeroUsize;
 use std::thread;
 
-use super::config::{Config, RuntimeFlavor, UnhandledPanic};
-use super::Runtime;
+use super::running::Runtime;
+use super::scheduler::{Config, RuntimeFlavor, UnhandledPanic};
 
 /// Collects the options of a runtime and builds it.
 ///
