@@ -110,7 +110,7 @@ lint_lane() {
   step "core as one unit" scripts/check-unity.sh
   step "core for Windows (MinGW)" scripts/check-unity.sh x86_64-w64-mingw32-g++-posix
   step "compile-cost table" scripts/compile-costs.sh --check
-  step "seam includes" scripts/check-seam-includes.sh
+  step "include layers" scripts/check-includes.sh
   step "quick start builds the library alone" scripts/check-quick-start.sh
 }
 

@@ -1,17 +1,17 @@
 // The lexer's main loop: whitespace, comments, identifiers, lifetimes, punctuation and the
 // stack of open groups. Literals are scanned in lex_literal.cpp.
-#include "token/lexer.h"
+#include "lex/lexer.h"
 
 #include <utility>
 
-#include "token/escape.h"
-#include "token/fill.h"
+#include "base/str.h"
+#include "base/vec.h"
+#include "diag/fill.h"
+#include "lex/escape.h"
+#include "lex/lex_literal.h"
+#include "lex/lex_messages.h"
+#include "lex/lex_text.h"
 #include "token/group_stack.h"
-#include "token/lex_literal.h"
-#include "token/lex_messages.h"
-#include "token/lex_text.h"
-#include "token/str.h"
-#include "token/vec.h"
 
 namespace quarn {
 namespace lexing {

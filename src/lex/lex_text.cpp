@@ -1,9 +1,9 @@
 // UTF-8 decoding and character classes for the lexer.
-#include "token/lex_text.h"
+#include "lex/lex_text.h"
 
 #include <cstdint>
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn::lexing {
 namespace {

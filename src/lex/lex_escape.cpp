@@ -1,12 +1,12 @@
 // Checks of literal bodies, after the Rust Reference's escapes.
-#include "token/lex_escape.h"
+#include "lex/lex_escape.h"
 
 #include <utility>
 
-#include "token/escape.h"
-#include "token/fill.h"
-#include "token/lex_messages.h"
-#include "token/str.h"
+#include "base/str.h"
+#include "diag/fill.h"
+#include "lex/escape.h"
+#include "lex/lex_messages.h"
 
 namespace quarn::lexing {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "token/lex_text.h"
-#include "token/str_view.h"
+#include "base/str_view.h"
+#include "lex/lex_text.h"
 
 namespace quarn::lexing {
 

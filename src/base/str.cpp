@@ -1,10 +1,10 @@
 // Owned text on the core's heap.
-#include "token/str.h"
+#include "base/str.h"
 
 #include <cstring>
 #include <utility>
 
-#include "token/memory.h"
+#include "base/memory.h"
 
 namespace quarn {
 

@@ -1,7 +1,7 @@
 // Every text the lexer can report. Holes are named in braces and filled by quarn::fill.
 #pragma once
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn::lex_msg {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 // Escaping text the way the host writes string literals.
-#include "token/escape.h"
+#include "lex/escape.h"
 
-#include "token/lex_text.h"
-#include "token/str.h"
+#include "base/str.h"
+#include "lex/lex_text.h"
 
 namespace quarn {
 namespace {

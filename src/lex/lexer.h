@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "token/error.h"
-#include "token/str_view.h"
+#include "base/str_view.h"
+#include "diag/error.h"
 #include "token/token.h"
 
 namespace quarn {

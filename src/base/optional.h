@@ -6,8 +6,8 @@
 #include <new>
 #include <type_traits>
 
-#include "token/check.h"
-#include "token/inline.h"
+#include "base/check.h"
+#include "base/inline.h"
 
 namespace quarn {
 

@@ -1,11 +1,11 @@
 // Literal tokens after the Rust Reference: numbers, quoted and raw strings, their suffixes.
-#include "token/lex_literal.h"
+#include "lex/lex_literal.h"
 
-#include "token/escape.h"
-#include "token/fill.h"
-#include "token/lex_escape.h"
-#include "token/lex_messages.h"
-#include "token/str.h"
+#include "base/str.h"
+#include "diag/fill.h"
+#include "lex/escape.h"
+#include "lex/lex_escape.h"
+#include "lex/lex_messages.h"
 
 namespace quarn::lexing {
 namespace {

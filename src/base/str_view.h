@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "token/inline.h"
+#include "base/inline.h"
 
 namespace quarn {
 

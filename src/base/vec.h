@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "token/check.h"
-#include "token/inline.h"
-#include "token/memory.h"
+#include "base/check.h"
+#include "base/inline.h"
+#include "base/memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUARN_ANNOTATE_VEC 1

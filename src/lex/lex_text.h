@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn::lexing {
 

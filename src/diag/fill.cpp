@@ -1,9 +1,9 @@
 // Filling a catalogue text's holes.
-#include "token/fill.h"
+#include "diag/fill.h"
 
 #include <cstdint>
 
-#include "token/check.h"
+#include "base/check.h"
 
 namespace quarn {
 namespace {

@@ -4,10 +4,10 @@
 #include <new>
 #include <utility>
 
-#include "token/check.h"
-#include "token/str.h"
+#include "base/check.h"
+#include "base/str.h"
+#include "base/vec.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "token/inline.h"
-#include "token/str_view.h"
+#include "base/inline.h"
+#include "base/str_view.h"
 
 namespace quarn {
 

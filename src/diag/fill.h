@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "token/str.h"
-#include "token/str_view.h"
+#include "base/str.h"
+#include "base/str_view.h"
 
 namespace quarn {
 

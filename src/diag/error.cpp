@@ -1,7 +1,7 @@
 // Error records and their compile-error tokens.
-#include "token/error.h"
+#include "diag/error.h"
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn {
 

@@ -1,5 +1,5 @@
 // The heap behind the core's containers; only this file may be replaced at link time.
-#include "token/memory.h"
+#include "base/memory.h"
 
 #include <cstdlib>
 
