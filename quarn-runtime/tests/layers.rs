@@ -12,7 +12,12 @@ type Graph = BTreeMap<String, BTreeSet<String>>;
 
 /// A checker's case: its name, its files (path and text), whether they loop among files and
 /// whether among folders.
-type Case = (&'static str, &'static [(&'static str, &'static str)], bool, bool);
+type Case = (
+    &'static str,
+    &'static [(&'static str, &'static str)],
+    bool,
+    bool,
+);
 
 #[test]
 fn the_runtime_has_no_loop_among_files_or_folders() {
