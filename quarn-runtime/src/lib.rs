@@ -10,19 +10,25 @@
 // Wakers are `Arc`-based (`std::task::Wake`) and pinning goes through `pin!`, so the
 // runtime needs no `unsafe`; code that ever does must allow it where it stands, saying why.
 #![deny(unsafe_code)]
+// docs.rs labels each item with the features it needs.
+#![cfg_attr(docsrs, feature(doc_cfg))]
 
 mod pin;
 
 #[cfg(feature = "rt")]
 mod raw;
 #[cfg(feature = "rt")]
+#[cfg_attr(docsrs, doc(cfg(feature = "rt")))]
 pub mod runtime;
 #[cfg(feature = "rt")]
 mod sync;
 #[cfg(feature = "rt")]
+#[cfg_attr(docsrs, doc(cfg(feature = "rt")))]
 pub mod task;
 #[cfg(feature = "rt")]
+#[cfg_attr(docsrs, doc(cfg(feature = "rt")))]
 pub mod time;
 
 #[cfg(feature = "rt")]
+#[cfg_attr(docsrs, doc(cfg(feature = "rt")))]
 pub use task::spawn;

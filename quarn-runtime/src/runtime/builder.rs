@@ -28,6 +28,7 @@ impl Builder {
 
     /// A builder for a runtime that runs spawned tasks on a pool of worker threads.
     #[cfg(feature = "rt-multi-thread")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "rt-multi-thread")))]
     pub fn new_multi_thread() -> Builder {
         Builder::with_flavor(RuntimeFlavor::MultiThread)
     }
