@@ -1,7 +1,7 @@
 //! Printing the clean builds: the table of medians, the targets as ratios of the typical
 //! crate's, and the units cargo ran.
 
-use super::figures::{App, Figure, Figures, Outcome, OURS, TYPICAL};
+use super::figures::{App, Figure, Figures, Outcome, Row, OURS, TYPICAL};
 use crate::cargo_timings::critical_path;
 use crate::report::verdict;
 
@@ -34,20 +34,8 @@ pub fn table(figures: &Figures) {
         default_jobs
     );
     for row in &figures.rows {
-        let time = |outcome: &Outcome| {
-            outcome
-                .as_ref()
-                .map_or("failed".to_owned(), |f| format!("{:.2} s", f.seconds))
-        };
         let ratio = |outcome: &Outcome, typical: Option<&Outcome>| match (outcome, typical) {
             (Ok(figure), Some(Ok(typical))) => format!("{:.2}", figure.seconds / typical.seconds),
-            _ => "-".to_owned(),
-        };
-        let count = |outcome: &Outcome| match outcome {
-            Ok(Figure {
-                instructions: Some(n),
-                ..
-            }) => format!("{:.2} G", n / 1e9),
             _ => "-".to_owned(),
         };
         println!(
@@ -60,12 +48,7 @@ pub fn table(figures: &Figures) {
             count(&row.serial),
             count(&row.parallel)
         );
-        for failure in [&row.serial, &row.parallel]
-            .into_iter()
-            .filter_map(|f| f.as_ref().err())
-        {
-            println!("     build failed: {failure}");
-        }
+        failures(row);
     }
     let (Some(typical), Some(ours)) = (typical, row(OURS)) else {
         return;
@@ -130,18 +113,6 @@ pub fn apps(apps: &[App], jobs: usize) {
         "   {:<28} {:>8} {:>8} {:>17} {:>8}",
         "build", "-j1", default_jobs, "instructions -j1", default_jobs
     );
-    let time = |outcome: &Outcome| {
-        outcome
-            .as_ref()
-            .map_or("failed".to_owned(), |f| format!("{:.2} s", f.seconds))
-    };
-    let count = |outcome: &Outcome| match outcome {
-        Ok(Figure {
-            instructions: Some(n),
-            ..
-        }) => format!("{:.2} G", n / 1e9),
-        _ => "-".to_owned(),
-    };
     for app in apps {
         for (kind, row) in [("clean", &app.clean), ("marginal", &app.marginal)] {
             println!(
@@ -152,12 +123,7 @@ pub fn apps(apps: &[App], jobs: usize) {
                 count(&row.serial),
                 count(&row.parallel)
             );
-            for failure in [&row.serial, &row.parallel]
-                .into_iter()
-                .filter_map(|f| f.as_ref().err())
-            {
-                println!("     build failed: {failure}");
-            }
+            failures(row);
         }
     }
     let [ours, typical] = apps else {
@@ -225,4 +191,29 @@ fn path(name: &str, kind: &str, jobs: &str, figure: &Figure) {
         "   critical path, {name}, {kind} at {jobs}: {}",
         steps.join(" -> ")
     );
+}
+
+fn time(outcome: &Outcome) -> String {
+    outcome
+        .as_ref()
+        .map_or("failed".to_owned(), |f| format!("{:.2} s", f.seconds))
+}
+
+fn count(outcome: &Outcome) -> String {
+    match outcome {
+        Ok(Figure {
+            instructions: Some(n),
+            ..
+        }) => format!("{:.2} G", n / 1e9),
+        _ => "-".to_owned(),
+    }
+}
+
+fn failures(row: &Row) {
+    for failure in [&row.serial, &row.parallel]
+        .into_iter()
+        .filter_map(|f| f.as_ref().err())
+    {
+        println!("     build failed: {failure}");
+    }
 }
