@@ -115,6 +115,11 @@ Result<void> skip_bracket_type(Cursor& in, TypeBounds /*bounds*/) {
   return expect_end(inside);
 }
 
+using TypeReader = Result<void> (*)(Cursor& in, TypeBounds bounds);
+
+// The reader of the type that starts here; see below.
+TypeReader type_reader(const Cursor& in);
+
 // How many references and pointers may stand before one type: more than rustc takes (its
 // stack gives out at some 4,000), far more than any written code.
 constexpr uint32_t kMaxIndirections = 16 * kMaxReadDepth;
@@ -133,7 +138,9 @@ Result<void> skip_indirect(Cursor& in, TypeBounds /*bounds*/) {
       return in.error(msg::kExpectedMutOrConst);
     }
   }
-  return skip_type_in_counted_level(in, TypeBounds::Deny);
+  const TypeReader reader = type_reader(in);
+  if (reader == nullptr) return in.error(msg::kExpectedType);
+  return reader(in, TypeBounds::Deny);
 }
 
 Result<void> skip_path_type(Cursor& in, TypeBounds bounds) {
@@ -152,8 +159,6 @@ Result<void> skip_maybe_bounded(Cursor& in, TypeBounds bounds) {
   if (bounds == TypeBounds::Deny) return in.error(msg::kExpectedType);
   return skip_bounds(in, BoundCount::AtLeastOne);
 }
-
-using TypeReader = Result<void> (*)(Cursor& in, TypeBounds bounds);
 
 TypeReader punct_led_type(const Cursor& in) {
   const TokenTree& tree = in.peek();
@@ -207,13 +212,15 @@ bool peek_type(const Cursor& in) { return type_reader(in) != nullptr; }
 Result<void> skip_type(Cursor& in, TypeBounds bounds) {
   DepthGuard depth(in);
   if (depth.too_deep()) return in.error(msg::kNestedTooDeeply);
-  return skip_type_in_counted_level(in, bounds);
-}
-
-Result<void> skip_type_in_counted_level(Cursor& in, TypeBounds bounds) {
   const TypeReader reader = type_reader(in);
   if (reader == nullptr) return in.error(msg::kExpectedType);
   return reader(in, bounds);
+}
+
+Result<void> skip_type_in_counted_level(Cursor& in) {
+  const TypeReader reader = type_reader(in);
+  if (reader == nullptr) return in.error(msg::kExpectedType);
+  return reader(in, TypeBounds::Allow);
 }
 
 Result<void> skip_type_after_path(Cursor& in, TypeBounds bounds) {

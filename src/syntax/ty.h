@@ -38,8 +38,8 @@ bool peek_type(const Cursor& in);
 Result<void> skip_type(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
 
 // As skip_type, for a type whose level of nesting the caller has counted already: a generic
-// argument, one level with its `<`; the type after `&` or `*const`, which nests nothing.
-Result<void> skip_type_in_counted_level(Cursor& in, TypeBounds bounds = TypeBounds::Allow);
+// argument, one level with its `<`, as rustc counts it.
+Result<void> skip_type_in_counted_level(Cursor& in);
 
 // What may follow a path in a type: `!(...)` making it a macro, `+ Bound` (when allowed) a
 // bare trait object; else it stays a path.
