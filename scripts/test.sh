@@ -91,10 +91,10 @@ install_expand() {
 
 run_examples() {
   local example status=0
-  for example in examples/*.rs; do
+  for example in runtime/examples/*.rs; do
     [[ -f "$example" ]] || continue
-    cargo run --quiet --target-dir target/ci --jobs "$jobs" --example "$(basename "$example" .rs)" ||
-      status=1
+    cargo run --quiet -p quarn --target-dir target/ci --jobs "$jobs" \
+      --example "$(basename "$example" .rs)" || status=1
   done
   return $status
 }

@@ -46,7 +46,7 @@ fresh() {
 use_macros() {
   local args=(--target-dir "$case_dir/target" "$@")
   local answer
-  answer=$(cargo run --quiet --example hello "${args[@]}") || return 1
+  answer=$(cargo run --quiet -p quarn --example hello "${args[@]}") || return 1
   [[ $answer == *"the tasks' squares add up to 14" ]] || {
     echo "the example printed: $answer"
     return 1

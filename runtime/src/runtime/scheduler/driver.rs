@@ -25,7 +25,7 @@ thread_local! {
 }
 
 fn address(shared: &Shared) -> usize {
-    std::ptr::from_ref(shared) as usize
+    shared as *const Shared as usize
 }
 
 /// The index of the calling thread's local queue in `shared`, if it runs tasks there.
@@ -146,7 +146,7 @@ impl<'a> Driver<'a> {
 
     fn find_task(&mut self, local: usize) -> Option<Arc<Task>> {
         let queue = &self.shared.locals[local];
-        if self.ticks.is_multiple_of(INJECTION_INTERVAL) {
+        if self.ticks % INJECTION_INTERVAL == 0 {
             if let Some(task) = self.take_injected(queue) {
                 return Some(task);
             }
@@ -185,7 +185,7 @@ impl<'a> Driver<'a> {
             .filter(|&victim| victim != local)
             .find_map(|victim| {
                 let victim = &locals[victim];
-                victim.move_to(&locals[local], victim.len().div_ceil(2))
+                victim.move_to(&locals[local], (victim.len() + 1) / 2)
             })
     }
 
