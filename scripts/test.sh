@@ -131,6 +131,13 @@ cargo_lane() {
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
+  local msrv
+  msrv=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
+  if rustup run "$msrv" cargo --version > /dev/null 2>&1; then
+    step "Rust $msrv, the oldest supported" scripts/check-msrv.sh --jobs "$jobs"
+  else
+    skip "Rust $msrv, the oldest supported" "its toolchain is not installed (.ci/run installs it)"
+  fi
   step "package (both crates, verified)" cargo package -p quarn-macros -p quarn --allow-dirty \
     --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
