@@ -138,7 +138,7 @@ cargo_lane() {
   else
     skip "Rust $msrv, the oldest supported" "its toolchain is not installed (.ci/run installs it)"
   fi
-  step "package (both crates, verified)" cargo package -p quarn-macros -p quarn --allow-dirty \
+  step "publish dry run (every package, verified)" scripts/check-publish.sh \
     --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
