@@ -8,7 +8,7 @@ set -uo pipefail
 
 cd "$(dirname "$0")/.." || exit 1
 # In the order they are published: each depends only on those before it.
-packages=(quarn-macros quarn)
+packages=(quarn-macros quarn-runtime quarn)
 package_args=()
 for package in "${packages[@]}"; do
   package_args+=(-p "$package")
