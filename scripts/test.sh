@@ -128,6 +128,11 @@ cargo_lane() {
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
   step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
     -p quarn-runtime -p quarn "${cargo_args[@]}"
+  if [[ $have_rust_analyzer == yes ]]; then
+    step "rust-analyzer expands as rustc does" tests/ide/run.sh
+  else
+    skip "rust-analyzer expands as rustc does" "the toolchain has no rust-analyzer and rustup could not add it"
+  fi
   step "examples" run_examples
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
@@ -185,6 +190,8 @@ have_rustfmt=no
 have_clippy=no
 rust_component rustfmt cargo fmt --version && have_rustfmt=yes
 rust_component clippy cargo clippy --version && have_clippy=yes
+have_rust_analyzer=no
+rust_component rust-analyzer rust-analyzer --version && have_rust_analyzer=yes
 
 lint_lane > "$logs/lint.log" 2>&1
 cat "$logs/lint.log"
