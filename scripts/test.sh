@@ -5,9 +5,10 @@
 # listing every source, no core layer including the seam's headers, the quick start building the library alone, clippy, that the proc
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
-# runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
-# as `cargo install` installs it, the golden expansions, that the three crates package and build
-# from their packages, the C++ unit tests (also under valgrind), that the benchmarks
+# runtime's rt-only build, rust-analyzer expanding as rustc does, the examples, the test-mode
+# compile-fail fixtures, quarn-expand as `cargo install` installs it, the golden expansions,
+# the workspace's own tests on the oldest Rust it declares, that the three crates publish
+# (a dry run: each built from its package) without a packaging warning, the C++ unit tests (also under valgrind), that the benchmarks
 # build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
 # with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
@@ -20,9 +21,9 @@
 # The cargo, CMake, robustness and build lanes run side by side, each in build directories
 # of its own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
 # target/build-tests) and with QUARN_JOBS jobs (default: the cores, at most 4), and each
-# lane's log is printed when it ends. Every step runs even after a failure. rustfmt and
-# clippy are fetched with rustup when the toolchain lacks them; where that fails, their step
-# is skipped and the summary says so.
+# lane's log is printed when it ends. Every step runs even after a failure. rustfmt, clippy
+# and rust-analyzer are fetched with rustup when the toolchain lacks them; where that fails,
+# or the oldest Rust is not installed, their step is skipped and the summary says so.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
