@@ -132,11 +132,8 @@ int run(const Options& options) {
   return expansion.errors.empty() ? kExpanded : kReported;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  const Command command = parse_command(argc, argv);
+// Help and version go to stdout with status 0; bad usage is one line on stderr, status 2.
+int dispatch(const Command& command) {
   switch (command.kind) {
     case Command::Kind::kHelp:
       std::cout << kUsage;
@@ -150,8 +147,15 @@ int main(int argc, char** argv) {
     case Command::Kind::kRun:
       break;
   }
+  return run(command.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
   try {
-    return run(command.options);
+    return dispatch(parse_command(argc, argv));
   } catch (const std::bad_alloc&) {
     std::cerr << "error: out of memory\n";
     return kUsageOrInput;
