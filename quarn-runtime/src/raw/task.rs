@@ -4,7 +4,7 @@
 use std::future::Future;
 use std::panic::{self, AssertUnwindSafe};
 use std::pin::Pin;
-use std::sync::atomic::{AtomicU8, Ordering};
+use std::sync::atomic::{AtomicU8, AtomicUsize, Ordering};
 use std::sync::{Arc, Mutex, Weak};
 use std::task::{Context, Poll, Wake, Waker};
 
@@ -107,6 +107,9 @@ pub(crate) struct Task {
     body: Mutex<Option<TaskBody>>,
     state: AtomicU8,
     scheduler: Weak<dyn Schedule>,
+    /// Where the list that owns the task keeps it, for that list to find it again at once;
+    /// read and written only under that list's lock.
+    pub(crate) place: AtomicUsize,
 }
 
 impl Task {
@@ -116,6 +119,7 @@ impl Task {
             body: Mutex::new(Some(body)),
             state: AtomicU8::new(SCHEDULED),
             scheduler,
+            place: AtomicUsize::new(0),
         }
     }
 

@@ -77,7 +77,9 @@ impl Activity {
         if *active == 0 && idle() {
             if let Some(deadline) = timers.earliest_of_all() {
                 clock.advance_to(deadline);
-                (0..timers.shards()).for_each(|shard| timers.fire_due(shard, clock));
+                for shard in 0..timers.shards() {
+                    timers.fire_due(shard, clock);
+                }
                 *active += 1;
                 return;
             }

@@ -161,13 +161,17 @@ impl<'a> Driver<'a> {
             self.shared.idle.start_searching();
         }
         let start = self.next_random() as usize % locals.len();
-        (0..locals.len())
-            .map(|offset| (start + offset) % locals.len())
-            .filter(|&victim| victim != local)
-            .find_map(|victim| {
-                let victim = &locals[victim];
-                victim.move_to(&locals[local], (victim.len() + 1) / 2)
-            })
+        for offset in 0..locals.len() {
+            let victim = (start + offset) % locals.len();
+            if victim == local {
+                continue;
+            }
+            let victim = &locals[victim];
+            if let Some(task) = victim.move_to(&locals[local], (victim.len() + 1) / 2) {
+                return Some(task);
+            }
+        }
+        None
     }
 
     /// Xorshift: enough to spread thieves over their victims.

@@ -15,6 +15,7 @@ use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
 use super::registry::Registry;
 use crate::raw::clock::Clock;
+use crate::raw::filled::filled;
 use crate::raw::join::JoinHandle;
 use crate::raw::task::{supervise, Schedule, Task, TaskExit};
 use crate::raw::timers::{TimerKey, Timers};
@@ -50,8 +51,8 @@ impl Shared {
             clock: Clock::new(config.start_paused),
             timers: Timers::new(locals),
             injection: RunQueue::default(),
-            locals: (0..locals).map(|_| RunQueue::default()).collect(),
-            workers: (0..workers).map(|_| Arc::default()).collect(),
+            locals: filled(locals, RunQueue::default),
+            workers: filled(workers, Arc::default),
             idle: Idle::default(),
             activity: Activity::new(config.start_paused),
             registry: Registry::new(locals),
@@ -176,14 +177,16 @@ impl Shared {
     /// runtime any more.
     pub(crate) fn cancel_tasks(&self) {
         let tasks = self.registry.take_all();
-        let queued: Vec<_> = std::iter::once(&self.injection)
-            .chain(self.locals.iter())
-            .flat_map(RunQueue::take_all)
-            .collect();
+        let mut queued = vec![self.injection.take_all()];
+        for local in self.locals.iter() {
+            queued.push(local.take_all());
+        }
         let timers = self.timers.take_all();
         drop(queued);
         drop(timers);
-        tasks.iter().for_each(|task| task.cancel());
+        for task in &tasks {
+            task.cancel();
+        }
     }
 }
 
