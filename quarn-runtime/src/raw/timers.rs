@@ -25,7 +25,7 @@ pub(crate) struct TimerKey {
 const NO_TIMER: Ticks = Ticks::MAX;
 
 pub(crate) struct Timers {
-    shards: Box<[Shard]>,
+    shards: Vec<Shard>,
 }
 
 struct Shard {

@@ -97,7 +97,7 @@ impl Runtime {
 impl Drop for Runtime {
     fn drop(&mut self) {
         self.handle.shared.stop();
-        for worker in self.workers.drain(..) {
+        while let Some(worker) = self.workers.pop() {
             // A worker never unwinds: task panics are caught where the task is polled.
             let _ = worker.join();
         }

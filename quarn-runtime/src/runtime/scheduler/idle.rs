@@ -64,14 +64,19 @@ impl Idle {
     /// it off already: then it woke the thread and counted it as searching.
     pub(super) fn wake(&self, parker: &Arc<Parker>) -> bool {
         let mut sleepers = lock(&self.sleepers);
-        let Some(at) = sleepers
-            .iter()
-            .position(|sleeper| Arc::ptr_eq(sleeper, parker))
-        else {
+        if !remove(&mut sleepers, parker) {
             return false;
-        };
-        sleepers.swap_remove(at);
+        }
         self.sleeping.store(sleepers.len(), Ordering::SeqCst);
         true
     }
+}
+
+/// Takes `parker` out of `parkers`, where it is at most once; `false` when it is not there.
+pub(super) fn remove(parkers: &mut Vec<Arc<Parker>>, parker: &Arc<Parker>) -> bool {
+    let Some(at) = parkers.iter().position(|held| Arc::ptr_eq(held, parker)) else {
+        return false;
+    };
+    parkers.swap_remove(at);
+    true
 }

@@ -10,7 +10,7 @@ use crate::raw::task::Task;
 use crate::sync::lock;
 
 pub(super) struct Registry {
-    shards: Box<[Mutex<Shard>]>,
+    shards: Vec<Mutex<Shard>>,
 }
 
 /// The tasks of one shard, in no order; each task's `place` is its index.

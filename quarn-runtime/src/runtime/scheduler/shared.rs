@@ -9,7 +9,7 @@ use std::time::Instant;
 
 use super::activity::Activity;
 use super::config::{Config, RuntimeFlavor, UnhandledPanic};
-use super::idle::Idle;
+use super::idle::{self, Idle};
 use super::local;
 use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
@@ -28,9 +28,9 @@ pub(crate) struct Shared {
     pub(super) timers: Timers,
     /// Tasks spawned or woken outside the threads that run tasks.
     pub(super) injection: RunQueue,
-    pub(super) locals: Box<[RunQueue]>,
+    pub(super) locals: Vec<RunQueue>,
     /// The parker of each worker thread, by index; empty on the current-thread flavor.
-    pub(super) workers: Box<[Arc<Parker>]>,
+    pub(super) workers: Vec<Arc<Parker>>,
     pub(super) idle: Idle,
     pub(super) activity: Activity,
     registry: Registry,
@@ -154,7 +154,7 @@ impl Shared {
 
     pub(crate) fn thread_stopped(&self, parker: &Arc<Parker>) {
         self.activity.thread_stopped();
-        lock(&self.drivers).retain(|driver| !Arc::ptr_eq(driver, parker));
+        idle::remove(&mut lock(&self.drivers), parker);
         // The threads left may now all be idle, or have work the leaving thread queued
         // for itself: they look again.
         self.unpark_drivers();
