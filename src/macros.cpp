@@ -110,7 +110,7 @@ Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream
 extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
   QuarnResult* result = quarn::make<QuarnResult>();
   if (result == nullptr) return nullptr;
-  quarn::HostGroupSource host(input->host, input->fetch);
+  quarn::HostGroupSource host(input->host, input->fetch, input->ask_body);
   const quarn::GroupSource source = host.source();
   quarn::Context ctx(&source);
   quarn::run(*input, ctx, *result);
