@@ -131,6 +131,7 @@ cargo_lane() {
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
+  step "body answers through rustc" tests/seam/run.sh
   step "package (both crates, verified)" cargo package -p quarn-macros -p quarn --allow-dirty \
     --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
