@@ -32,31 +32,43 @@ pub fn shape_of(trees: impl Iterator<Item = TokenTree>) -> BodyShape {
     // The statement under way: its first tree and, past that, the last one seen.
     let mut first: Option<Found> = None;
     let mut latest: Option<Found> = None;
-    for (at, tree) in trees.enumerate() {
+    // Counted by hand: the shell is built unoptimized, where an adapter costs calls per tree.
+    let mut at = 0;
+    for tree in trees {
         match &tree {
-            TokenTree::Punct(punct) if at == 0 && punct.as_char() == '#' => {
-                shape.opens_with_pound = true;
-                return shape;
-            }
-            TokenTree::Group(group) if group.delimiter() == Delimiter::None => {
+            TokenTree::Punct(punct) => match punct.as_char() {
+                ';' => {
+                    let start = match first.take() {
+                        Some(start) => start,
+                        None => Found {
+                            at,
+                            tree: tree.clone(),
+                        },
+                    };
+                    latest = None;
+                    shape.last = Some((start, Found { at, tree }));
+                    at += 1;
+                    continue;
+                }
+                '#' if at == 0 => {
+                    shape.opens_with_pound = true;
+                    return shape;
+                }
+                _ => {}
+            },
+            TokenTree::Group(group) if matches!(group.delimiter(), Delimiter::None) => {
                 shape.has_invisible_group = true;
                 shape.last = None;
                 return shape;
             }
-            TokenTree::Punct(punct) if punct.as_char() == ';' => {
-                let start = match first.take() {
-                    Some(start) => start,
-                    None => Found {
-                        at,
-                        tree: tree.clone(),
-                    },
-                };
-                latest = None;
-                shape.last = Some((start, Found { at, tree }));
-            }
-            _ if first.is_none() => first = Some(Found { at, tree }),
-            _ => latest = Some(Found { at, tree }),
+            _ => {}
         }
+        if first.is_none() {
+            first = Some(Found { at, tree });
+        } else {
+            latest = Some(Found { at, tree });
+        }
+        at += 1;
     }
     if let Some(start) = first {
         let end = match latest {
