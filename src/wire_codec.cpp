@@ -175,9 +175,6 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
                                    0, tree->span, 0, count, 0});
     stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
   }
-  ctx.check(stack);
-  ctx.check(records);
-  ctx.check(pool);
 }
 
 }  // namespace quarn

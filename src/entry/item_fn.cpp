@@ -43,7 +43,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   statements.reserve(stops + 1);
   // The statement under way is the last one, filled in place.
   statements.push_back(TokenStream());
-  if (!ctx.check(statements)) return {};
+  if (statements.empty()) return {};  // out of memory
   auto end_statement = [&](const TokenTree& semicolon) {
     statements.back().push_back(Context::punct(';', Spacing::Alone, semicolon.span));
     statements.push_back(TokenStream());
@@ -73,12 +73,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
       statements.back().push_back(tree);
     }
   }
-  // Out of memory, a statement may be missing or incomplete: none is kept.
-  for (const TokenStream& statement : statements) {
-    if (!ctx.check(statement)) return {};
-  }
   if (statements.back().empty()) statements.pop_back();
-  if (!ctx.check(pending) || !ctx.check(statements) || ctx.ran_out_of_memory()) return {};
   return statements;
 }
 
@@ -93,7 +88,6 @@ void Body::print(Context& ctx, TokenStream& out) const {
   for (const TokenStream& statement : *statements) {
     append(content, statement);
   }
-  if (statements->lost()) content.mark_lost();
   out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), group->span));
 }
 
@@ -129,7 +123,10 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
       cut_statements(ctx, WalkLevel{&body_trees, inside.position()}, spliced);
   const bool verbatim = inner->empty() && !spliced;
   LastStatement last;
-  if (!statements.empty()) last = {statements.back().front().span, statements.back().back().span};
+  // Out of memory the last statement may have lost its trees.
+  if (!statements.empty() && !statements.back().empty()) {
+    last = {statements.back().front().span, statements.back().back().span};
+  }
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
   return ItemFn{std::move(*outer),     std::move(*visibility), std::move(*signature),
@@ -151,7 +148,6 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
   TokenStream out;
   for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
   for (const syntax::Attribute& attr : inner_attributes) attr.print_outer(out);
-  if (outer_attributes.lost() || inner_attributes.lost()) out.mark_lost();
   append(out, added_attributes);
   visibility.print(out);
   signature.print(out);

@@ -72,10 +72,7 @@ const TokenStream& Context::fetch(const TokenTree& group, bool names) {
     return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, Fetched{});
-  if (group.handle >= fetched_.size()) {
-    out_of_memory();
-    return empty_;
-  }
+  if (group.handle >= fetched_.size()) return empty_;
   const Fetched known = fetched_[group.handle];
   if (known.stream != kNoHandle && (known.names || !names)) return *streams_[known.stream];
   TokenStream level;
@@ -107,12 +104,9 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
 }
 
 StringView Context::intern(String text) {
-  if (!check(text)) return {};
+  if (text.lost()) return {};
   String* kept = make<String>(std::move(text));
-  if (!own(texts_, kept)) {
-    out_of_memory();
-    return {};
-  }
+  if (!own(texts_, kept)) return {};
   return *kept;
 }
 
@@ -167,12 +161,9 @@ TokenTree Context::source_literal(StringView source_text, Span span) {
 
 // The index of the new stream, or kNoHandle when memory ran out.
 uint32_t Context::store(TokenStream content) {
-  if (!check(content)) return kNoHandle;
+  if (content.lost()) return kNoHandle;
   TokenStream* kept = make<TokenStream>(std::move(content));
-  if (!own(streams_, kept)) {
-    out_of_memory();
-    return kNoHandle;
-  }
+  if (!own(streams_, kept)) return kNoHandle;
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "token/check.h"
+#include "token/memory.h"
 #include "token/str.h"
 #include "token/vec.h"
 
@@ -157,14 +158,16 @@ class WalkStack {
 struct BodyShape;
 struct GroupSource;
 
-// Everything one expansion owns: group contents, texts the core made, the way to the
-// host's groups, and whether the expansion failed. Nothing here is shared between
+// Everything one expansion owns: its heap, group contents, texts the core made, the way to
+// the host's groups, and whether the expansion failed. Nothing here is shared between
 // expansions; references it hands out stay valid for its whole life: each stream and text
 // lives in an allocation of its own, which the Context frees when it ends.
 //
 // A failure (out of memory, an impossible state, a host that cannot deliver) is recorded
 // here rather than thrown: the core goes on with empty or partial values, never unsafe
 // ones, and the C entry point turns a failed Context into a panic, dropping the output.
+// Memory running out is recorded by the Context's Heap wherever it happens, so no reader
+// has to report it.
 class Context {
  public:
   explicit Context(const GroupSource* source = nullptr) : source_(source) {}
@@ -174,17 +177,9 @@ class Context {
 
   // Records an internal error; `what` is a static text. The first one is kept.
   void fail(StringView what);
-  // Records that memory ran out, which outranks any internal error it may have caused.
-  void out_of_memory() { out_of_memory_ = true; }
-  // Checks a container the core filled before it is used or handed on: a lost one means
-  // the expansion is out of memory. Returns whether it is whole.
-  template <typename Container>
-  QUARN_INLINE bool check(const Container& filled) {
-    if (filled.lost()) out_of_memory_ = true;
-    return !filled.lost();
-  }
-  bool failed() const { return out_of_memory_ || !failure_.empty(); }
-  bool ran_out_of_memory() const { return out_of_memory_; }
+  bool failed() const { return ran_out_of_memory() || !failure_.empty(); }
+  // Out of memory outranks any internal error it may have caused.
+  bool ran_out_of_memory() const { return heap_.ran_out(); }
   StringView failure() const { return failure_; }
 
   // The trees inside `group`; empty, with the Context failed, when the host cannot deliver
@@ -229,13 +224,13 @@ class Context {
   uint32_t store(TokenStream content);
   const TokenStream& fetch(const TokenTree& group, bool names);
 
+  Heap heap_;  // first: it runs before anything else here allocates
   const GroupSource* source_;
   Vec<TokenStream*> streams_;
   Vec<String*> texts_;
   Vec<Fetched> fetched_;  // by host group handle
   TokenStream empty_;     // what contents() gives when it has nothing to give
   StringView failure_;
-  bool out_of_memory_ = false;
 };
 
 namespace detail {
