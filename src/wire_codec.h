@@ -25,9 +25,7 @@ class HostGroupSource {
   // The host's answer about group `handle` as a body.
   StringView ask_body(uint32_t handle, BodyShape& out);
   // The core's way to this host's groups.
-  GroupSource source() {
-    return GroupSource{this, &read, ask_body_ == nullptr ? nullptr : &ask};
-  }
+  GroupSource source() { return GroupSource{this, &read, ask_body_ == nullptr ? nullptr : &ask}; }
 
  private:
   static StringView read(void* self, uint32_t handle, bool names, TokenStream& out);

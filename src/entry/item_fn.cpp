@@ -109,10 +109,14 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   BodyShape shape;
   if (ctx.ask_body(*body, shape) && !shape.opens_with_pound && !shape.has_invisible_group) {
     if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
-    return ItemFn{std::move(*outer), std::move(*visibility),
-                  std::move(*signature), {},
-                  {},                    *body,
-                  true,                  LastStatement{shape.last_start, shape.last_end}};
+    return ItemFn{std::move(*outer),
+                  std::move(*visibility),
+                  std::move(*signature),
+                  {},
+                  {},
+                  *body,
+                  true,
+                  LastStatement{shape.last_start, shape.last_end}};
   }
   const TokenStream& body_trees = ctx.contents_without_names(*body);
   syntax::Cursor inside(ctx, body_trees);
@@ -129,9 +133,14 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   }
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
-  return ItemFn{std::move(*outer),     std::move(*visibility), std::move(*signature),
-                std::move(*inner),     std::move(statements),  *body,
-                verbatim,              last};
+  return ItemFn{std::move(*outer),
+                std::move(*visibility),
+                std::move(*signature),
+                std::move(*inner),
+                std::move(statements),
+                *body,
+                verbatim,
+                last};
 }
 
 Vec<const syntax::Attribute*> ItemFn::attrs() const {

@@ -68,8 +68,8 @@ class TestHost {
   explicit TestHost(Fixture& fx) : memory_(fx.ctx()) {}
 
   QuarnInput input(uint32_t which, const TokenStream& args, const TokenStream& item) {
-    return QuarnInput{which,        memory_.encode_level(args), memory_.encode_level(item),
-                      this,         &fetch,                     &ask_body};
+    return QuarnInput{
+        which, memory_.encode_level(args), memory_.encode_level(item), this, &fetch, &ask_body};
   }
 
   HostFault fault = HostFault::None;
@@ -89,8 +89,7 @@ class TestHost {
   static int32_t ask_body(void* host, uint32_t handle, QuarnBodyShape* out) {
     auto& self = *static_cast<TestHost*>(host);
     const long left = allocations_left.exchange(-1);
-    const int32_t status =
-        MemoryHost::ask_body_callback()(self.memory_.host(), handle, out);
+    const int32_t status = MemoryHost::ask_body_callback()(self.memory_.host(), handle, out);
     allocations_left.store(left);
     return status;
   }

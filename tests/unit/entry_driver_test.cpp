@@ -234,7 +234,11 @@ bool body_goes_back_by_handle(Fixture& fx, const TokenStream& item) {
   MemoryHost host(fx.ctx());
   const QuarnLevel args = host.encode_level({});
   const QuarnLevel level = host.encode_level(item);
-  const QuarnInput input{QUARN_MAIN, args, level, host.host(), MemoryHost::fetch_callback(),
+  const QuarnInput input{QUARN_MAIN,
+                         args,
+                         level,
+                         host.host(),
+                         MemoryHost::fetch_callback(),
                          MemoryHost::ask_body_callback()};
   QuarnResult* result = quarn_expand(&input);
   EXPECT_NE(result, nullptr);
