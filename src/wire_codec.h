@@ -1,10 +1,10 @@
 // Turns host levels into trees and trees into output records, without recursion.
 #pragma once
 
+#include "base/str.h"
+#include "base/vec.h"
 #include "token/group_source.h"
-#include "token/str.h"
 #include "token/token.h"
-#include "token/vec.h"
 #include "wire.h"
 
 namespace quarn {

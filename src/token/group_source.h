@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "token/str_view.h"
+#include "base/str_view.h"
 #include "token/token.h"
 
 namespace quarn {

@@ -3,10 +3,10 @@
 
 #include <utility>
 
+#include "base/memory.h"
+#include "base/str.h"
 #include "token/group_source.h"
 #include "token/internal_messages.h"
-#include "token/memory.h"
-#include "token/str.h"
 
 namespace quarn {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "token/check.h"
-#include "token/memory.h"
-#include "token/str.h"
-#include "token/vec.h"
+#include "base/check.h"
+#include "base/memory.h"
+#include "base/str.h"
+#include "base/vec.h"
 
 namespace quarn {
 
