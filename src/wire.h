@@ -56,8 +56,8 @@ typedef int32_t (*QuarnFetch)(void* host, uint32_t handle, uint32_t flags, Quarn
 // instead of fetching the body's level. The body's statements are its top-level trees cut
 // after each `;` punct; its last statement is the trees after the last `;`, or, when
 // nothing follows that `;`, the trees after the `;` before it (or from the body's start) up
-// to and including it. When either flag is set the core fetches the level, as it does for
-// any other need.
+// to and including it. When either flag is set the spans are 0 (the host stops reading
+// there), and the core fetches the level, as it does for any other need.
 typedef struct QuarnBodyShape {
   uint8_t opens_with_pound;     // 1: its first tree is a `#` punct (an inner attribute may open it)
   uint8_t has_invisible_group;  // 1: one of its trees is an invisible group (it may hold a `;`)

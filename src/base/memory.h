@@ -16,6 +16,15 @@ void* allocate(size_t bytes);
 // Frees what allocate() gave; null is ignored.
 void release(void* memory);
 
+// Whether readers see containers lost (the default). A test build of the core defines
+// QUARN_LOST_UNSEEN, so that every check of lost() a reader makes finds nothing: no
+// expansion may then end otherwise than with them (tests/robust).
+#ifdef QUARN_LOST_UNSEEN
+inline constexpr bool kLostSeen = false;
+#else
+inline constexpr bool kLostSeen = true;
+#endif
+
 // Marks the running Heap out of memory.
 void note_out_of_memory();
 

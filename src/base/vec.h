@@ -86,7 +86,7 @@ class Vec {
   QUARN_INLINE size_t size() const { return size_; }
   QUARN_INLINE bool empty() const { return size_ == 0; }
   // Whether an allocation failed, so that elements are missing.
-  QUARN_INLINE bool lost() const { return lost_; }
+  QUARN_INLINE bool lost() const { return kLostSeen && lost_; }
   QUARN_INLINE T* data() { return data_; }
   QUARN_INLINE const T* data() const { return data_; }
   QUARN_INLINE T* begin() { return data_; }
