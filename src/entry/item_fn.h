@@ -1,5 +1,6 @@
 // The function an entry attribute is put on: attributes, visibility and signature as syntax,
-// the body only as its top-level trees cut into statements, never parsed.
+// the body only as its top-level trees cut into statements, never parsed, or, when it goes
+// back to the host unchanged, as the host's answer about it.
 #pragma once
 
 #include "base/vec.h"

@@ -62,7 +62,8 @@ enum class HostFault {
   UnknownGroup,  // a delimiter the seam does not have
 };
 
-// A host whose allocations never fail and which misbehaves on fetch number `faulty_fetch`.
+// A host whose allocations never fail and which misbehaves on call number `faulty_fetch` of
+// its callbacks.
 class TestHost {
  public:
   explicit TestHost(Fixture& fx) : memory_(fx.ctx()) {}
@@ -89,7 +90,11 @@ class TestHost {
   static int32_t ask_body(void* host, uint32_t handle, QuarnBodyShape* out) {
     auto& self = *static_cast<TestHost*>(host);
     const long left = allocations_left.exchange(-1);
-    const int32_t status = MemoryHost::ask_body_callback()(self.memory_.host(), handle, out);
+    int32_t status = MemoryHost::ask_body_callback()(self.memory_.host(), handle, out);
+    // An answer has no level to garble; it can fail.
+    if (status == 0 && self.fetches++ == self.faulty_fetch && self.fault == HostFault::Fails) {
+      status = 1;
+    }
     allocations_left.store(left);
     return status;
   }
