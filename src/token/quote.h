@@ -1,66 +1,132 @@
-// Builds generated code from fixed templates: template tokens take the chosen span,
-// interpolated trees keep their own.
+// Builds generated code from templates that read as the code they make: template tokens take
+// the chosen span, the trees that fill a template's holes keep their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <type_traits>
 
 #include "base/str_view.h"
+#include "base/vec.h"
 #include "token/group_stack.h"
 #include "token/internal_messages.h"
 #include "token/token.h"
 
 namespace quarn {
 
-// A template's tokens, lexed from its words. The core's templates are constexpr variables,
-// lexed when the core is compiled (see compiled()), so an expansion only copies their trees.
-//
-// Words are separated by spaces. A word starting with a letter or `_` is an identifier
-// (`r#` makes it raw); any other word is punctuation, one token per character, joint but the
-// last (`::` is two puncts, the first joint). Delimiters are written with Quote::open().
-class Template {
- public:
-  static constexpr size_t kCapacity = 16;
-
-  // Implicit, so that a Quote takes a word list where it takes a template.
-  constexpr Template(StringView words);  // NOLINT(google-explicit-constructor)
-  constexpr Template(const char* words)  // NOLINT(google-explicit-constructor)
-      : Template(StringView(words)) {}
-  template <TextWithData Text>
-  constexpr Template(const Text& words)  // NOLINT(google-explicit-constructor)
-      : Template(StringView(words)) {}
-
-  const TokenTree* begin() const { return trees_; }
-  const TokenTree* end() const { return trees_ + size_; }
-  // Why the words make no template (an internal error's text), or an empty text.
-  constexpr StringView fault() const { return fault_; }
-
- private:
-  constexpr void push(const TokenTree& tree);
-
-  TokenTree trees_[kCapacity] = {};
-  size_t size_ = 0;
-  StringView fault_;
+// One step of a template, in the order of its words.
+struct TemplateStep {
+  enum Kind : uint8_t {
+    Trees,  // the next `count` trees of the template
+    Open,   // a group with `delimiter`, holding what the steps up to its Close write
+    Close,  // the end of the innermost open group, which has `delimiter`
+    Hole,   // the trees filling the hole `name`
+  };
+  Kind kind = Trees;
+  Delimiter delimiter = Delimiter::Parenthesis;
+  uint32_t count = 0;
+  StringView name;  // a hole's name with its braces: "{crate}"
 };
+
+// A template's steps and trees, wherever they are kept.
+struct TemplateView {
+  const TemplateStep* steps = nullptr;
+  size_t step_count = 0;
+  const TokenTree* trees = nullptr;
+  StringView fault;  // why the words make no template (an internal error's text), or empty
+};
+
+// What a template's words make: how many steps and trees, and why they make no template
+// (an internal error's text), or an empty text.
+struct TemplateSize {
+  size_t steps = 0;
+  size_t trees = 0;
+  StringView fault;
+};
+
+// Lexes template words into `steps` and `trees`, or only counts them when both are null (a
+// first pass that sizes a Template).
+//
+// Words are separated by spaces. `(`, `[` and `{` open a group and `)`, `]` and `}` close
+// it, each a word of its own; `{name}`, a name of lower-case letters and `_` in braces, is a
+// hole. A word starting with a letter or `_` is an identifier (`r#` makes it raw); any other
+// word is punctuation, one token per character, joint but the last (`::` is two puncts, the
+// first joint).
+constexpr TemplateSize lex_template(StringView words, TemplateStep* steps, TokenTree* trees);
+
+// How deep a template's groups may nest: their delimiters are kept in 64 bits.
+inline constexpr size_t kMaxTemplateDepth = 32;
+
+constexpr TemplateSize template_size(StringView words) {
+  return lex_template(words, nullptr, nullptr);
+}
 
 // Not constexpr: reached while lexing a template when the core is compiled, it stops the
 // compilation at the malformed template.
 StringView malformed_template(StringView fault);
 
-// `words` lexed when the core is compiled: a constexpr variable's initializer, so a
-// malformed template does not compile.
-constexpr Template compiled(StringView words) {
-  const Template lexed(words);
-  if (!lexed.fault().empty()) malformed_template(lexed.fault());
-  return lexed;
-}
+// A template lexed from a string literal, with room for just its steps and trees: see
+// QUARN_TEMPLATE. It views its own arrays, so it is never copied.
+template <size_t Steps, size_t Trees>
+class Template : public TemplateView {
+ public:
+  // A malformed template does not compile.
+  constexpr explicit Template(StringView words) : TemplateView{steps_, Steps, trees_, {}} {
+    fault = lex_template(words, steps_, trees_).fault;
+    if (!fault.empty()) malformed_template(fault);
+  }
+  Template(const Template&) = delete;
+  Template& operator=(const Template&) = delete;
+
+ private:
+  // Never empty, which C++ does not allow; a template without trees has one unused.
+  TemplateStep steps_[Steps == 0 ? 1 : Steps] = {};
+  TokenTree trees_[Trees == 0 ? 1 : Trees] = {};
+};
+
+// A template from a string literal, lexed when the core is compiled; the core's templates
+// are constexpr variables, so an expansion only copies their trees:
+//   constexpr auto kBuilder = QUARN_TEMPLATE("{crate} :: runtime :: Builder :: new ( )");
+// A macro because a literal cannot be a template argument: it is read once to size the
+// template and once to fill it.
+#define QUARN_TEMPLATE(words) \
+  ::quarn::Template<::quarn::template_size(words).steps, ::quarn::template_size(words).trees>(words)
+
+// The trees that fill a template's hole, named with its braces as in the template.
+struct TreeHole {
+  TreeHole(StringView hole_name, const TokenStream& trees)
+      : name(hole_name), first(trees.begin()), last(trees.end()), lost(trees.lost()) {}
+  TreeHole(StringView hole_name, const TokenTree& tree)
+      : name(hole_name), first(&tree), last(&tree + 1) {}
+
+  StringView name;
+  const TokenTree* first;
+  const TokenTree* last;
+  bool lost = false;  // the trees are a stream that misses some
+};
 
 class Quote {
  public:
   Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) {}
 
-  // The template's trees at the current span; a malformed template fails the Context.
-  // Its texts are views: static words only.
-  Quote& text(const Template& words);
+  // The template's trees and groups at the current span, its holes filled by `holes`: a
+  // malformed template or a hole not given fails the Context, and checked builds stop at a
+  // hole given that the template lacks. Its texts are views: static words only.
+  Quote& text(const TemplateView& words, std::initializer_list<TreeHole> holes = {});
+  // Words known only at run time, lexed now; no holes. A template, so that only code that
+  // lexes at run time (tests and tools) compiles the lexer and vectors for it.
+  template <typename Words>
+  requires std::is_convertible_v<const Words&, StringView> Quote& text(const Words& words) {
+    const StringView view = words;
+    Vec<TemplateStep> steps;
+    Vec<TokenTree> trees;
+    steps.resize(view.size(), TemplateStep{});
+    trees.resize(view.size(), TokenTree{});
+    if (!ctx_.check(steps) || !ctx_.check(trees)) return *this;
+    const TemplateSize size = lex_template(view, steps.data(), trees.data());
+    return text(TemplateView{steps.data(), size.steps, trees.data(), size.fault});
+  }
   Quote& tree(const TokenTree& tree);
   Quote& stream(const TokenStream& trees);
 
@@ -72,51 +138,106 @@ class Quote {
   TokenStream finish();
 
  private:
+  bool fill(StringView name, std::initializer_list<TreeHole> holes, uint32_t& filled);
+
   Context& ctx_;
   Span span_;
   GroupStack trees_;  // everything written
 };
 
-constexpr Template::Template(StringView words) {
-  auto starts_ident = [](char c) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// One function with plain loops over characters and few calls: the core's templates are
+// lexed by the compiler's constant evaluator, for which every call and every object costs.
+constexpr TemplateSize lex_template(StringView words, TemplateStep* steps, TokenTree* trees) {
+  const bool write = steps != nullptr;
+  TemplateSize size;
+  size_t open = 0;               // groups open
+  uint64_t open_delimiters = 0;  // theirs, two bits each, the innermost lowest
+  // The last step, to which a tree is added when it is a run of trees.
+  TemplateStep::Kind last = TemplateStep::Open;
+  auto add_step = [&](TemplateStep::Kind kind, Delimiter delimiter, StringView name) {
+    if (write) steps[size.steps] = TemplateStep{kind, delimiter, 0, name};
+    ++size.steps;
+    last = kind;
   };
+  auto add_trees = [&](size_t count) {
+    if (last != TemplateStep::Trees) add_step(TemplateStep::Trees, Delimiter::Parenthesis, {});
+    if (write) steps[size.steps - 1].count += static_cast<uint32_t>(count);
+    size.trees += count;
+  };
+  const char* const text = words.data();
+  const size_t text_size = words.size();
   size_t at = 0;
-  while (at < words.size() && fault_.empty()) {
-    if (words[at] == ' ') {
+  while (at < text_size) {
+    const char first = text[at];
+    if (first == ' ') {
       ++at;
       continue;
     }
     size_t end = at;
-    while (end < words.size() && words[end] != ' ') ++end;
-    const StringView word = words.substr(at, end - at);
+    while (end < text_size && text[end] != ' ') ++end;
+    const size_t length = end - at;
+    const char* const word = text + at;
     at = end;
-    TokenTree tree;
-    if (starts_ident(word[0])) {
-      const bool raw = word.size() > 2 && word[0] == 'r' && word[1] == '#';
-      tree.kind = TokenKind::Ident;
-      tree.set_raw(raw);
-      tree.text = raw ? word.substr(2) : word;
-      push(tree);
+
+    Delimiter delimiter = Delimiter::None;  // of a word that opens or closes a group
+    bool opens = false;
+    if (length == 1) {
+      opens = first == '(' || first == '[' || first == '{';
+      if (first == '(' || first == ')') delimiter = Delimiter::Parenthesis;
+      if (first == '[' || first == ']') delimiter = Delimiter::Bracket;
+      if (first == '{' || first == '}') delimiter = Delimiter::Brace;
+    }
+    if (opens) {
+      if (open == kMaxTemplateDepth) size.fault = internal_msg::kTemplateTooDeep;
+      open_delimiters = open_delimiters << 2 | static_cast<uint64_t>(delimiter);
+      ++open;
+      add_step(TemplateStep::Open, delimiter, {});
       continue;
     }
-    for (size_t i = 0; i < word.size(); ++i) {
-      tree.kind = TokenKind::Punct;
-      tree.set_spacing(i + 1 < word.size() ? Spacing::Joint : Spacing::Alone);
-      tree.punct = word[i];
-      tree.text = Context::punct_text(word[i]);
-      if (tree.text.empty()) fault_ = internal_msg::kNotPunctuation;
-      push(tree);
+    if (delimiter != Delimiter::None) {
+      if (open == 0 || (open_delimiters & 3) != static_cast<uint64_t>(delimiter)) {
+        size.fault = internal_msg::kClosesUnopenedGroup;
+      }
+      open_delimiters >>= 2;
+      --open;
+      add_step(TemplateStep::Close, delimiter, {});
+      continue;
     }
+    if (length > 2 && first == '{' && word[length - 1] == '}') {
+      for (size_t i = 1; i + 1 < length; ++i) {
+        if (word[i] != '_' && (word[i] < 'a' || word[i] > 'z')) {
+          size.fault = internal_msg::kBadHoleName;
+        }
+      }
+      add_step(TemplateStep::Hole, Delimiter::Parenthesis, StringView(word, length));
+      continue;
+    }
+    if (first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+      const bool raw = length > 2 && first == 'r' && word[1] == '#';
+      if (write) {  // over a default tree: a punct, alone, at the call site
+        TokenTree& tree = trees[size.trees];
+        tree.kind = TokenKind::Ident;
+        if (raw) tree.set_raw(true);
+        tree.text = raw ? StringView(word + 2, length - 2) : StringView(word, length);
+      }
+      add_trees(1);
+      continue;
+    }
+    for (size_t i = 0; write && i < length; ++i) {
+      const auto code = static_cast<unsigned char>(word[i]);
+      if (code >= 128 || code == 0 || detail::kPunctText.chars[code] != word[i]) {
+        size.fault = internal_msg::kNotPunctuation;
+        break;
+      }
+      TokenTree& tree = trees[size.trees + i];
+      if (i + 1 < length) tree.set_spacing(Spacing::Joint);
+      tree.punct = word[i];
+      tree.text = StringView(&detail::kPunctText.chars[code], 1);
+    }
+    add_trees(length);
   }
-}
-
-constexpr void Template::push(const TokenTree& tree) {
-  if (size_ == kCapacity) {
-    fault_ = internal_msg::kTemplateTooLong;
-    return;
-  }
-  trees_[size_++] = tree;
+  if (size.fault.empty() && open != 0) size.fault = internal_msg::kLeavesGroupOpen;
+  return size;
 }
 
 }  // namespace quarn
