@@ -1,62 +1,40 @@
-//! The scheduler of both flavors.
-//!
-//! Each thread that runs tasks has a local run queue: one per worker thread on the
-//! multi-thread flavor; on the current-thread flavor a single one, which the threads
-//! inside `block_on` share. Tasks spawned or woken on such a thread go to its own queue;
-//! from anywhere else they go to the injection queue. A thread without work takes a batch
-//! from the injection queue, then steals half of another worker's queue, then sleeps
-//! (`idle`). Timers live in one shard per local queue (`time::timers`).
-//!
-//! A paused clock moves only when every task is idle. `active` counts the threads driving
-//! the runtime that are not parked; the thread whose parking brings it to zero, seeing no
-//! queued task and no woken `block_on` future, advances the clock to the earliest timer
-//! and fires it. Both happen under `active`'s lock, which a thread also takes to count
-//! itself active again, so no thread can act on the runtime between the check and the
-//! firing. A runtime on the real clock never takes that lock.
-
-mod driver;
-mod idle;
-mod main_wakeups;
-mod queue;
-mod registry;
+//! The state of a runtime that every thread driving it shares: its options, clock, timers,
+//! run queues, sleeping threads and tasks.
 
 use std::future::Future;
-use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
+use std::sync::atomic::{AtomicBool, Ordering};
 use std::sync::{Arc, Mutex, Weak};
 use std::task::Waker;
-use std::time::{Duration, Instant};
+use std::time::Instant;
 
-pub(crate) use driver::{run_worker, Driver, Job};
-pub(crate) use main_wakeups::MainWakeups;
-
+use super::activity::Activity;
 use super::config::{Config, RuntimeFlavor, UnhandledPanic};
+use super::idle::Idle;
+use super::local;
+use super::main_wakeups::MainWakeups;
+use super::queue::RunQueue;
+use super::registry::Registry;
+use crate::raw::clock::Clock;
+use crate::raw::join::JoinHandle;
+use crate::raw::task::{supervise, Schedule, Task, TaskExit};
+use crate::raw::timers::{TimerKey, Timers};
 use crate::sync::{lock, Parker};
-use crate::task::join::JoinHandle;
-use crate::task::raw::{self, Schedule, Task, TaskExit};
-use crate::time::clock::Clock;
-use crate::time::timers::{TimerKey, Timers};
-use idle::Idle;
-use queue::RunQueue;
-use registry::Registry;
 
 pub(crate) struct Shared {
     pub(crate) config: Config,
     pub(crate) clock: Clock,
     /// One shard per local queue, fired by the threads of that queue.
-    timers: Timers,
+    pub(super) timers: Timers,
     /// Tasks spawned or woken outside the threads that run tasks.
-    injection: RunQueue,
-    locals: Box<[RunQueue]>,
+    pub(super) injection: RunQueue,
+    pub(super) locals: Box<[RunQueue]>,
     /// The parker of each worker thread, by index; empty on the current-thread flavor.
-    workers: Box<[Arc<Parker>]>,
-    idle: Idle,
+    pub(super) workers: Box<[Arc<Parker>]>,
+    pub(super) idle: Idle,
+    pub(super) activity: Activity,
     registry: Registry,
     /// Every thread driving the runtime, to wake when the runtime stops or a thread leaves.
     drivers: Mutex<Vec<Arc<Parker>>>,
-    /// Threads driving the runtime that are not parked; kept only on a paused clock.
-    active: Mutex<usize>,
-    /// `block_on` futures woken and not yet polled.
-    main_wakeups: AtomicUsize,
     stopped: AtomicBool,
 }
 
@@ -75,10 +53,9 @@ impl Shared {
             locals: (0..locals).map(|_| RunQueue::default()).collect(),
             workers: (0..workers).map(|_| Arc::default()).collect(),
             idle: Idle::default(),
+            activity: Activity::new(config.start_paused),
             registry: Registry::new(locals),
             drivers: Mutex::default(),
-            active: Mutex::new(0),
-            main_wakeups: AtomicUsize::new(0),
             stopped: AtomicBool::new(false),
         }
     }
@@ -93,7 +70,7 @@ impl Shared {
         F: Future + Send + 'static,
         F::Output: Send + 'static,
     {
-        let (body, join) = raw::supervise(future);
+        let (body, join) = supervise(future);
         let scheduler: Weak<dyn Schedule> = Arc::downgrade(self) as Weak<dyn Schedule>;
         let task = Arc::new(Task::new(body, scheduler));
         if self.registry.insert(&task, &self.stopped) {
@@ -105,25 +82,30 @@ impl Shared {
         join
     }
 
+    /// The wakeups of a new `block_on` future, whose thread `parker` wakes.
+    pub(crate) fn main_wakeups(&self, parker: &Arc<Parker>) -> MainWakeups {
+        self.activity.main_wakeups(parker)
+    }
+
     /// Queues `task` where the calling thread will find it, and wakes a sleeper for it.
     fn push(&self, task: Arc<Task>) {
-        match driver::local_queue(self) {
+        match local::queue(self) {
             Some(local) => self.locals[local].push(task),
             None => self.injection.push(task),
         }
         self.idle.notify_one();
     }
 
-    fn is_stopped(&self) -> bool {
+    pub(super) fn is_stopped(&self) -> bool {
         self.stopped.load(Ordering::SeqCst)
     }
 
     /// Whether any run queue holds a task.
-    fn has_queued_tasks(&self) -> bool {
+    pub(super) fn has_queued_tasks(&self) -> bool {
         !self.injection.is_empty() || self.locals.iter().any(|local| !local.is_empty())
     }
 
-    fn task_finished(&self, task: &Arc<Task>, exit: TaskExit) {
+    pub(super) fn task_finished(&self, task: &Arc<Task>, exit: TaskExit) {
         let removed = self.registry.remove(task);
         if exit == TaskExit::Panicked
             && self.config.unhandled_panic == UnhandledPanic::ShutdownRuntime
@@ -145,7 +127,7 @@ impl Shared {
         if key.is_some_and(|existing| self.timers.update(&existing, waker)) {
             return;
         }
-        let local = driver::local_queue(self);
+        let local = local::queue(self);
         let (registered, earliest) = self.timers.insert(
             local.unwrap_or(0),
             self.clock.ticks(deadline),
@@ -164,61 +146,13 @@ impl Shared {
         self.timers.remove(key);
     }
 
-    /// Wakes the tasks whose timers in `shard` are due.
-    fn fire_due_timers(&self, shard: usize) {
-        let Some(earliest) = self.timers.earliest(shard) else {
-            return;
-        };
-        let now = self.clock.ticks(self.clock.now());
-        if earliest <= now {
-            self.timers
-                .take_due(shard, now)
-                .into_iter()
-                .for_each(Waker::wake);
-        }
-    }
-
-    /// Parks the calling thread on `parker` for at most `timeout`. On a paused clock the
-    /// thread counts as inactive meanwhile; when it is the last one and nothing is queued
-    /// or woken, it advances the clock to the earliest timer and fires it instead, and
-    /// returns at once.
-    fn park(&self, parker: &Parker, timeout: Option<Duration>) {
-        if !self.clock.is_paused() {
-            parker.park(timeout);
-            return;
-        }
-        let mut active = lock(&self.active);
-        *active -= 1;
-        if *active == 0 && self.is_idle() {
-            if let Some(deadline) = self.timers.earliest_of_all() {
-                self.clock.advance_to(deadline);
-                (0..self.timers.shards()).for_each(|shard| self.fire_due_timers(shard));
-                *active += 1;
-                return;
-            }
-        }
-        drop(active);
-        parker.park(None);
-        *lock(&self.active) += 1;
-    }
-
-    /// Nothing can happen until a timer fires: no task queued, no `block_on` future woken.
-    /// Only meaningful with no thread active.
-    fn is_idle(&self) -> bool {
-        !self.has_queued_tasks() && self.main_wakeups.load(Ordering::SeqCst) == 0
-    }
-
     pub(crate) fn thread_started(&self, parker: &Arc<Parker>) {
         lock(&self.drivers).push(Arc::clone(parker));
-        if self.clock.is_paused() {
-            *lock(&self.active) += 1;
-        }
+        self.activity.thread_started();
     }
 
     pub(crate) fn thread_stopped(&self, parker: &Arc<Parker>) {
-        if self.clock.is_paused() {
-            *lock(&self.active) -= 1;
-        }
+        self.activity.thread_stopped();
         lock(&self.drivers).retain(|driver| !Arc::ptr_eq(driver, parker));
         // The threads left may now all be idle, or have work the leaving thread queued
         // for itself: they look again.

@@ -7,6 +7,7 @@
 /// given at once: `quarn::pin!(a, b);`.
 ///
 /// ```
+/// # use quarn_runtime as quarn;
 /// use std::future::Future;
 /// use std::pin::Pin;
 ///

@@ -1,8 +1,9 @@
 //! Compiles the C++ core (every `.cpp` under `src/`) into a static library through the `cc`
 //! crate, for the proc-macro's `build.rs` and for quarn-expand's (`tools/expand/build.rs`),
-//! which both include this file. The compiler, its flags, the archiver and the C++ library
-//! follow the conventions of the user's set-up (`CXX_<target>`, `HOST_CXX`, `CXX` and
-//! wrapper forms such as `ccache g++`, `CXXFLAGS`, MSVC discovery, `CXXSTDLIB`).
+//! which both include this file: it is build-time code, so it lives apart from the crate's
+//! `src/`. The compiler, its flags, the archiver and the C++ library follow the conventions
+//! of the user's set-up (`CXX_<target>`, `HOST_CXX`, `CXX` and wrapper forms such as
+//! `ccache g++`, `CXXFLAGS`, MSVC discovery, `CXXSTDLIB`).
 //!
 //! The sources are grouped into a few unity translation units compiled side by side: each
 //! unit parses the standard headers once, and few units keep that price paid few times
@@ -20,9 +21,10 @@ use std::fs;
 use std::io;
 use std::thread;
 
-/// Each unit parses the headers again (about 250 million instructions, a middling source's
-/// cost); past this many units the costliest source alone sets the build's time, and more
-/// units only burn CPU.
+/// Each unit parses the standard headers again, which costs about what a middling source
+/// does; past this many units the costliest source alone sets the build's time, and more
+/// units only burn CPU. `src/compile_costs.txt` and the benchmark's clean-build stage give
+/// the figures.
 const MAX_UNITS: usize = 10;
 
 /// The cost of a source the table does not list yet, in the table's unit (millions of
@@ -30,8 +32,9 @@ const MAX_UNITS: usize = 10;
 const DEFAULT_COST: usize = 250;
 
 /// The optimisation level of the core when cargo asks for any (`OPT_LEVEL` 1, 2, 3, `s` or
-/// `z`: a build-override or an optimised profile). `-O1` gives nearly all of `-O2`'s speed
-/// (the macros ran 1% more instructions a function) for less than half its build time.
+/// `z`: a build-override or an optimised profile). `-O1` gives nearly all of `-O2`'s
+/// expansion speed for much less build time (the benchmark's expansion and clean-build
+/// stages give the figures for either level).
 const OPTIMISED: &str = "1";
 
 /// Writes the core's unity units into `out` (`QUARN_UNITS` of them, else one per job cargo

@@ -6,8 +6,8 @@ use std::collections::VecDeque;
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::{Arc, Mutex, MutexGuard};
 
+use crate::raw::task::Task;
 use crate::sync::lock;
-use crate::task::raw::Task;
 
 #[derive(Default)]
 pub(super) struct RunQueue {

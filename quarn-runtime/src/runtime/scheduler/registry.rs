@@ -6,8 +6,8 @@ use std::collections::HashMap;
 use std::sync::atomic::{AtomicBool, Ordering};
 use std::sync::{Arc, Mutex};
 
+use crate::raw::task::Task;
 use crate::sync::lock;
-use crate::task::raw::Task;
 
 pub(super) struct Registry {
     shards: Box<[Mutex<Shard>]>,

@@ -1,19 +1,4 @@
-//! Building runtimes and running futures on them.
-//!
-//! ```
-//! let runtime = quarn::runtime::Builder::new_current_thread()
-//!     .enable_all()
-//!     .build()
-//!     .expect("Failed building the Runtime");
-//! let answer = runtime.block_on(async { quarn::spawn(async { 6 * 7 }).await });
-//! assert_eq!(answer.unwrap(), 42);
-//! ```
-
-mod builder;
-mod config;
-pub(crate) mod context;
-mod handle;
-pub(crate) mod scheduler;
+//! `Runtime`: a running runtime, its worker threads and `block_on`.
 
 use std::fmt;
 use std::future::Future;
@@ -23,13 +8,11 @@ use std::sync::Arc;
 use std::task::{Context, Poll};
 use std::thread;
 
-pub use builder::Builder;
-pub use config::{RuntimeFlavor, UnhandledPanic};
-pub use handle::Handle;
-
+use super::context;
+use super::handle::Handle;
+use super::scheduler::{self, Config, Driver, Job, RuntimeFlavor, Shared};
+use crate::raw::join::JoinHandle;
 use crate::sync::Parker;
-use config::Config;
-use scheduler::{Driver, Job, MainWakeups, Shared};
 
 /// A running runtime: its scheduler, its clock and, for the multi-thread flavor, its
 /// worker threads. Dropping it stops the workers and cancels every unfinished task.
@@ -67,13 +50,14 @@ impl Runtime {
     ///
     /// # Panics
     /// When called on a thread that already drives a runtime, and when a spawned task
-    /// panics on a runtime built with [`UnhandledPanic::ShutdownRuntime`]. A panic of
+    /// panics on a runtime built with
+    /// [`UnhandledPanic::ShutdownRuntime`](crate::runtime::UnhandledPanic::ShutdownRuntime). A panic of
     /// `future` itself propagates.
     pub fn block_on<F: Future>(&self, future: F) -> F::Output {
         let shared = &self.handle.shared;
         let parker = Arc::new(Parker::default());
         let _entered = context::enter(shared, &parker);
-        let main = MainWakeups::new(shared, &parker);
+        let main = shared.main_wakeups(&parker);
         let waker = main.waker();
         let mut cx = Context::from_waker(&waker);
         let mut future = pin!(future);
@@ -96,7 +80,7 @@ impl Runtime {
     }
 
     /// Spawns a task on this runtime; see [`crate::spawn`].
-    pub fn spawn<F>(&self, future: F) -> crate::task::JoinHandle<F::Output>
+    pub fn spawn<F>(&self, future: F) -> JoinHandle<F::Output>
     where
         F: Future + Send + 'static,
         F::Output: Send + 'static,
