@@ -1,8 +1,9 @@
 // The core's growable array: a pointer, a size and a capacity, iterated by pointer.
 //
 // Out of memory, a Vec keeps what it holds, takes nothing more and says so: lost(). Copies
-// and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (see
-// Context::keep), so a failed allocation ends the expansion instead of thinning its output.
+// and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (the
+// expansion's Context records a lost one as out of memory), so a failed allocation ends the
+// expansion instead of thinning its output.
 #pragma once
 
 #include <cstddef>

@@ -131,28 +131,22 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
 }
 
 TokenTree Context::string_literal(StringView value, Span span) {
-  TokenTree tree;
-  tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::String);
-  tree.text = intern(String(value));
-  tree.span = span;
-  return tree;
+  return literal(LiteralForm::String, intern(String(value)), span);
 }
 
 TokenTree Context::usize_literal(uint64_t value, Span span) {
-  TokenTree tree;
-  tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::Usize);
-  tree.text = intern(decimal(value));
-  tree.span = span;
-  return tree;
+  return literal(LiteralForm::Usize, intern(decimal(value)), span);
 }
 
 TokenTree Context::source_literal(StringView source_text, Span span) {
+  return literal(LiteralForm::Source, source_text, span);
+}
+
+TokenTree Context::literal(LiteralForm form, StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::Source);
-  tree.text = source_text;
+  tree.set_literal_form(form);
+  tree.text = text;
   tree.span = span;
   return tree;
 }

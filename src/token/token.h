@@ -254,6 +254,8 @@ class Context {
     LevelDetail detail;
   };
 
+  // A literal of `form` at `span`; `text` static or interned.
+  static TokenTree literal(LiteralForm form, StringView text, Span span);
   uint32_t store(TokenStream content);
   const TokenStream& fetch(const TokenTree& group, LevelDetail detail);
 
