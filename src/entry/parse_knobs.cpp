@@ -79,9 +79,10 @@ TokenStream test_attribute(Context& ctx) {
 
 TokenStream final_block_of(Context& ctx, const TokenStream& builder, Span end) {
   return Quote(ctx, end)
-      .text(kFinalBlock, {{"{builder}", builder},
-                          {"{message}", ctx.string_literal(msg::kRuntimeBuildFailed, end)},
-                          {"{body}", Context::ident("body", kCallSite)}})
+      .text(kFinalBlock,
+            {{"{builder}", builder},
+             {"{message}", Context::string_literal_of_static(msg::kRuntimeBuildFailed, end)},
+             {"{body}", Context::ident("body", kCallSite)}})
       .finish();
 }
 

@@ -13,7 +13,7 @@ constexpr size_t kMaxBranches = 64;
 // The templates, lexed when the core is compiled.
 constexpr auto kOutputEnum =
     QUARN_TEMPLATE("pub ( super ) enum Out < {params} > { {variants} Disabled , }");
-constexpr auto kVariant = QUARN_TEMPLATE("{name} ( {name} ) ,");
+constexpr auto kVariant = QUARN_TEMPLATE("{name} ( {parameter} ) ,");
 constexpr auto kMask = QUARN_TEMPLATE("pub ( super ) type Mask = {type} ;");
 
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
@@ -36,7 +36,7 @@ TokenStream output_enum(Context& ctx, const TokenStream& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) params.tree(Context::punct(',', Spacing::Alone, kCallSite));
     params.tree(names[i]);
-    variants.text(kVariant, {{"{name}", names[i]}});
+    variants.text(kVariant, {{"{name}", names[i]}, {"{parameter}", names[i]}});
   }
   return Quote(ctx, kCallSite)
       .text(kOutputEnum, {{"{params}", params.finish()}, {"{variants}", variants.finish()}})

@@ -27,6 +27,6 @@ inline constexpr StringView kLeavesGroupOpen = "a template leaves a group open";
 inline constexpr StringView kBadHoleName =
     "a template's hole is named by other characters than lower-case letters and `_`";
 inline constexpr StringView kTemplateTooDeep = "a template nests its groups too deep";
-inline constexpr StringView kHoleNotFilled = "a template's hole is not filled";
+inline constexpr StringView kHolesNotFilled = "a template's holes are not given one filling each";
 
 }  // namespace quarn::internal_msg

@@ -14,45 +14,35 @@ Quote& Quote::text(const TemplateView& words, std::initializer_list<TreeHole> ho
     ctx_.fail(words.fault);
     return *this;
   }
-  QUARN_ASSERT(holes.size() < 32);
-  uint32_t filled = 0;  // bit i: holes[i] stands in the template
+  if (holes.size() != words.hole_count) {
+    ctx_.fail(internal_msg::kHolesNotFilled);
+    return *this;
+  }
+  // Plain pointers and no calls but the writer's own: every expansion runs this loop, in
+  // the unoptimized builds users make.
+  const TreeHole* const filling = holes.begin();
   const TokenTree* next_tree = words.trees;
-  for (const TemplateStep* step = words.steps; step != words.steps + words.step_count; ++step) {
-    switch (step->kind) {
-      case TemplateStep::Trees: {
-        TokenStream& out = trees_.written();
-        const size_t first = out.size();
-        out.append(next_tree, next_tree + step->count);
-        next_tree += step->count;
-        for (size_t i = first; i < out.size(); ++i) out[i].span = span_;
-        break;
-      }
-      case TemplateStep::Open:
-        open(step->delimiter);
-        break;
-      case TemplateStep::Close:
-        close();
-        break;
-      case TemplateStep::Hole:
-        if (!fill(step->name, holes, filled)) ctx_.fail(internal_msg::kHoleNotFilled);
-        break;
+  const TemplateStep* const end = words.steps + words.step_count;
+  for (const TemplateStep* step = words.steps; step != end; ++step) {
+    if (step->kind == TemplateStep::Trees) {
+      TokenStream& out = trees_.written();
+      const size_t first = out.size();
+      out.append(next_tree, next_tree + step->count);
+      next_tree += step->count;
+      for (TokenTree* tree = out.data() + first; tree != out.end(); ++tree) tree->span = span_;
+    } else if (step->kind == TemplateStep::Hole) {
+      const TreeHole& hole = filling[step->count];
+      QUARN_ASSERT(hole.name == step->name);  // the holes given in the template's order
+      TokenStream& out = trees_.written();
+      out.append(hole.first, hole.last);
+      if (hole.lost) out.mark_lost();
+    } else if (step->kind == TemplateStep::Open) {
+      open(step->delimiter);
+    } else {
+      close();
     }
   }
-  QUARN_ASSERT(filled == (uint32_t{1} << holes.size()) - 1);  // every hole given was used
   return *this;
-}
-
-// Writes the trees of the hole `name`; false when none of `holes` has that name.
-bool Quote::fill(StringView name, std::initializer_list<TreeHole> holes, uint32_t& filled) {
-  for (const TreeHole& hole : holes) {
-    if (hole.name != name) continue;
-    TokenStream& out = trees_.written();
-    out.append(hole.first, hole.last);
-    if (hole.lost) out.mark_lost();
-    filled |= uint32_t{1} << (&hole - holes.begin());
-    return true;
-  }
-  return false;
 }
 
 Quote& Quote::tree(const TokenTree& tree) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "base/inline.h"
 #include "base/str_view.h"
 #include "base/vec.h"
 #include "token/group_stack.h"
@@ -21,7 +22,7 @@ struct TemplateStep {
     Trees,  // the next `count` trees of the template
     Open,   // a group with `delimiter`, holding what the steps up to its Close write
     Close,  // the end of the innermost open group, which has `delimiter`
-    Hole,   // the trees filling the hole `name`
+    Hole,   // the trees filling the hole `name`, the template's `count`th hole (from 0)
   };
   Kind kind = Trees;
   Delimiter delimiter = Delimiter::Parenthesis;
@@ -34,6 +35,7 @@ struct TemplateView {
   const TemplateStep* steps = nullptr;
   size_t step_count = 0;
   const TokenTree* trees = nullptr;
+  size_t hole_count = 0;
   StringView fault;  // why the words make no template (an internal error's text), or empty
 };
 
@@ -42,6 +44,7 @@ struct TemplateView {
 struct TemplateSize {
   size_t steps = 0;
   size_t trees = 0;
+  size_t holes = 0;
   StringView fault;
 };
 
@@ -72,8 +75,10 @@ template <size_t Steps, size_t Trees>
 class Template : public TemplateView {
  public:
   // A malformed template does not compile.
-  constexpr explicit Template(StringView words) : TemplateView{steps_, Steps, trees_, {}} {
-    fault = lex_template(words, steps_, trees_).fault;
+  constexpr explicit Template(StringView words) : TemplateView{steps_, Steps, trees_, 0, {}} {
+    const TemplateSize lexed = lex_template(words, steps_, trees_);
+    hole_count = lexed.holes;
+    fault = lexed.fault;
     if (!fault.empty()) malformed_template(fault);
   }
   Template(const Template&) = delete;
@@ -110,9 +115,10 @@ class Quote {
  public:
   Quote(Context& ctx, Span span) : ctx_(ctx), span_(span) {}
 
-  // The template's trees and groups at the current span, its holes filled by `holes`: a
-  // malformed template or a hole not given fails the Context, and checked builds stop at a
-  // hole given that the template lacks. Its texts are views: static words only.
+  // The template's trees and groups at the current span, its holes filled by `holes`, one
+  // for each in the template's order (a name that stands twice is two holes); checked builds
+  // stop at a name out of order. A malformed template or another number of holes fails the
+  // Context. Its texts are views: static words only.
   Quote& text(const TemplateView& words, std::initializer_list<TreeHole> holes = {});
   // Words known only at run time, lexed now; no holes. A template, so that only code that
   // lexes at run time (tests and tools) compiles the lexer and vectors for it.
@@ -125,7 +131,7 @@ class Quote {
     trees.resize(view.size(), TokenTree{});
     if (!ctx_.check(steps) || !ctx_.check(trees)) return *this;
     const TemplateSize size = lex_template(view, steps.data(), trees.data());
-    return text(TemplateView{steps.data(), size.steps, trees.data(), size.fault});
+    return text(TemplateView{steps.data(), size.steps, trees.data(), size.holes, size.fault});
   }
   Quote& tree(const TokenTree& tree);
   Quote& stream(const TokenStream& trees);
@@ -138,103 +144,123 @@ class Quote {
   TokenStream finish();
 
  private:
-  bool fill(StringView name, std::initializer_list<TreeHole> holes, uint32_t& filled);
-
   Context& ctx_;
   Span span_;
   GroupStack trees_;  // everything written
 };
 
-// One function with plain loops over characters and few calls: the core's templates are
-// lexed by the compiler's constant evaluator, for which every call and every object costs.
+// One function with plain loops, no lambdas and few calls: the core's templates are lexed
+// by the compiler's constant evaluator, for which every call and every expression costs.
 constexpr TemplateSize lex_template(StringView words, TemplateStep* steps, TokenTree* trees) {
   const bool write = steps != nullptr;
   TemplateSize size;
-  size_t open = 0;               // groups open
-  uint64_t open_delimiters = 0;  // theirs, two bits each, the innermost lowest
-  // The last step, to which a tree is added when it is a run of trees.
-  TemplateStep::Kind last = TemplateStep::Open;
-  auto add_step = [&](TemplateStep::Kind kind, Delimiter delimiter, StringView name) {
-    if (write) steps[size.steps] = TemplateStep{kind, delimiter, 0, name};
-    ++size.steps;
-    last = kind;
-  };
-  auto add_trees = [&](size_t count) {
-    if (last != TemplateStep::Trees) add_step(TemplateStep::Trees, Delimiter::Parenthesis, {});
-    if (write) steps[size.steps - 1].count += static_cast<uint32_t>(count);
-    size.trees += count;
-  };
+  size_t open = 0;                               // groups open
+  uint64_t open_delimiters = 0;                  // theirs, two bits each, the innermost lowest
+  TemplateStep::Kind last = TemplateStep::Open;  // the last step's
   const char* const text = words.data();
   const size_t text_size = words.size();
   size_t at = 0;
   while (at < text_size) {
-    const char first = text[at];
-    if (first == ' ') {
+    if (text[at] == ' ') {
       ++at;
       continue;
     }
-    size_t end = at;
-    while (end < text_size && text[end] != ' ') ++end;
-    const size_t length = end - at;
     const char* const word = text + at;
-    at = end;
+    size_t length = 1;
+    while (at + length < text_size && word[length] != ' ') ++length;
+    at += length;
+    const char first = word[0];
 
-    Delimiter delimiter = Delimiter::None;  // of a word that opens or closes a group
-    bool opens = false;
+    TemplateStep::Kind kind = TemplateStep::Trees;
+    Delimiter delimiter = Delimiter::Parenthesis;
     if (length == 1) {
-      opens = first == '(' || first == '[' || first == '{';
-      if (first == '(' || first == ')') delimiter = Delimiter::Parenthesis;
-      if (first == '[' || first == ']') delimiter = Delimiter::Bracket;
-      if (first == '{' || first == '}') delimiter = Delimiter::Brace;
+      switch (first) {
+        case '(':
+          kind = TemplateStep::Open;
+          break;
+        case '[':
+          kind = TemplateStep::Open;
+          delimiter = Delimiter::Bracket;
+          break;
+        case '{':
+          kind = TemplateStep::Open;
+          delimiter = Delimiter::Brace;
+          break;
+        case ')':
+          kind = TemplateStep::Close;
+          break;
+        case ']':
+          kind = TemplateStep::Close;
+          delimiter = Delimiter::Bracket;
+          break;
+        case '}':
+          kind = TemplateStep::Close;
+          delimiter = Delimiter::Brace;
+          break;
+        default:
+          break;
+      }
+    } else if (first == '{' && word[length - 1] == '}') {
+      kind = TemplateStep::Hole;
     }
-    if (opens) {
+
+    if (kind == TemplateStep::Trees) {
+      const bool ident =
+          first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+      const size_t count = ident ? 1 : length;
+      if (write && ident) {  // over a default tree: a punct, alone, at the call site
+        TokenTree& tree = trees[size.trees];
+        tree.kind = TokenKind::Ident;
+        const bool raw = length > 2 && first == 'r' && word[1] == '#';
+        if (raw) tree.set_raw(true);
+        tree.text = raw ? StringView(word + 2, length - 2) : StringView(word, length);
+      }
+      for (size_t i = 0; write && !ident && i < length; ++i) {
+        const auto code = static_cast<unsigned char>(word[i]);
+        if (code >= 128 || code == 0 || detail::kPunctText.chars[code] != word[i]) {
+          size.fault = internal_msg::kNotPunctuation;
+          break;
+        }
+        TokenTree& tree = trees[size.trees + i];
+        if (i + 1 < length) tree.set_spacing(Spacing::Joint);
+        tree.punct = word[i];
+        tree.text = StringView(&detail::kPunctText.chars[code], 1);
+      }
+      if (last != TemplateStep::Trees) {
+        if (write) steps[size.steps] = TemplateStep{};
+        ++size.steps;
+        last = TemplateStep::Trees;
+      }
+      if (write) steps[size.steps - 1].count += static_cast<uint32_t>(count);
+      size.trees += count;
+      continue;
+    }
+
+    uint32_t count = 0;
+    if (kind == TemplateStep::Open) {
       if (open == kMaxTemplateDepth) size.fault = internal_msg::kTemplateTooDeep;
       open_delimiters = open_delimiters << 2 | static_cast<uint64_t>(delimiter);
       ++open;
-      add_step(TemplateStep::Open, delimiter, {});
-      continue;
-    }
-    if (delimiter != Delimiter::None) {
+    } else if (kind == TemplateStep::Close) {
       if (open == 0 || (open_delimiters & 3) != static_cast<uint64_t>(delimiter)) {
         size.fault = internal_msg::kClosesUnopenedGroup;
       }
       open_delimiters >>= 2;
       --open;
-      add_step(TemplateStep::Close, delimiter, {});
-      continue;
-    }
-    if (length > 2 && first == '{' && word[length - 1] == '}') {
-      for (size_t i = 1; i + 1 < length; ++i) {
+    } else {
+      for (size_t i = 1; write && i + 1 < length; ++i) {
         if (word[i] != '_' && (word[i] < 'a' || word[i] > 'z')) {
           size.fault = internal_msg::kBadHoleName;
         }
       }
-      add_step(TemplateStep::Hole, Delimiter::Parenthesis, StringView(word, length));
-      continue;
+      count = static_cast<uint32_t>(size.holes++);
     }
-    if (first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
-      const bool raw = length > 2 && first == 'r' && word[1] == '#';
-      if (write) {  // over a default tree: a punct, alone, at the call site
-        TokenTree& tree = trees[size.trees];
-        tree.kind = TokenKind::Ident;
-        if (raw) tree.set_raw(true);
-        tree.text = raw ? StringView(word + 2, length - 2) : StringView(word, length);
-      }
-      add_trees(1);
-      continue;
+    if (write) {
+      const StringView name = kind == TemplateStep::Hole ? StringView(word, length) : StringView();
+      steps[size.steps] = TemplateStep{kind, delimiter, count, name};
     }
-    for (size_t i = 0; write && i < length; ++i) {
-      const auto code = static_cast<unsigned char>(word[i]);
-      if (code >= 128 || code == 0 || detail::kPunctText.chars[code] != word[i]) {
-        size.fault = internal_msg::kNotPunctuation;
-        break;
-      }
-      TokenTree& tree = trees[size.trees + i];
-      if (i + 1 < length) tree.set_spacing(Spacing::Joint);
-      tree.punct = word[i];
-      tree.text = StringView(&detail::kPunctText.chars[code], 1);
-    }
-    add_trees(length);
+    ++size.steps;
+    last = kind;
   }
   if (size.fault.empty() && open != 0) size.fault = internal_msg::kLeavesGroupOpen;
   return size;
