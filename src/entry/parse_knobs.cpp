@@ -56,7 +56,7 @@ TokenStream crate_path_of(const FinalConfig& config, Span start) {
 TokenStream builder_of(Context& ctx, const FinalConfig& config, const TokenStream& crate_path,
                        Span start) {
   Quote q(ctx, start);
-  const StringView constructor =
+  const char* constructor =
       config.flavor == RuntimeFlavor::CurrentThread ? "new_current_thread" : "new_multi_thread";
   q.text(kBuilder,
          {{"{crate}", crate_path}, {"{constructor}", Context::ident(constructor, start)}});
@@ -64,7 +64,7 @@ TokenStream builder_of(Context& ctx, const FinalConfig& config, const TokenStrea
     q.text(kWorkerThreads, {{"{count}", ctx.usize_literal(*config.worker_threads, kCallSite)}});
   }
   if (config.start_paused) {
-    const StringView flag = *config.start_paused ? "true" : "false";
+    const char* flag = *config.start_paused ? "true" : "false";
     q.text(kStartPaused, {{"{flag}", Context::ident(flag, kCallSite)}});
   }
   if (config.unhandled_panic) {

@@ -17,7 +17,7 @@ constexpr auto kVariant = QUARN_TEMPLATE("{name} ( {parameter} ) ,");
 constexpr auto kMask = QUARN_TEMPLATE("pub ( super ) type Mask = {type} ;");
 
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
-StringView mask_type(size_t branches) {
+const char* mask_type(size_t branches) {
   if (branches <= 8) return "u8";
   if (branches <= 16) return "u16";
   if (branches <= 32) return "u32";

@@ -32,7 +32,7 @@ Quote& Quote::text(const TemplateView& words, std::initializer_list<TreeHole> ho
       for (TokenTree* tree = out.data() + first; tree != out.end(); ++tree) tree->span = span_;
     } else if (step->kind == TemplateStep::Hole) {
       const TreeHole& hole = filling[step->count];
-      QUARN_ASSERT(hole.name == step->name);  // the holes given in the template's order
+      QUARN_ASSERT(StringView(hole.name) == step->name);  // given in the template's order
       TokenStream& out = trees_.written();
       out.append(hole.first, hole.last);
       if (hole.lost) out.mark_lost();

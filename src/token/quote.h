@@ -98,14 +98,16 @@ class Template : public TemplateView {
 #define QUARN_TEMPLATE(words) \
   ::quarn::Template<::quarn::template_size(words).steps, ::quarn::template_size(words).trees>(words)
 
-// The trees that fill a template's hole, named with its braces as in the template.
+// The trees that fill a template's hole, named with its braces as in the template. The name
+// is a plain pointer to a literal: a view made from one at each of the core's call sites,
+// unoptimized, cost more to compile than the rest of the call.
 struct TreeHole {
-  TreeHole(StringView hole_name, const TokenStream& trees)
+  TreeHole(const char* hole_name, const TokenStream& trees)
       : name(hole_name), first(trees.begin()), last(trees.end()), lost(trees.lost()) {}
-  TreeHole(StringView hole_name, const TokenTree& tree)
+  TreeHole(const char* hole_name, const TokenTree& tree)
       : name(hole_name), first(&tree), last(&tree + 1) {}
 
-  StringView name;
+  const char* name;
   const TokenTree* first;
   const TokenTree* last;
   bool lost = false;  // the trees are a stream that misses some
