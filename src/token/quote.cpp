@@ -21,11 +21,11 @@ Quote& Quote::text(const TemplateView& words, std::initializer_list<TreeHole> ho
   // Plain pointers and no calls but the writer's own: every expansion runs this loop, in
   // the unoptimized builds users make.
   const TreeHole* const filling = holes.begin();
+  TokenStream& out = trees_.written();  // the same stream whatever groups are open
   const TokenTree* next_tree = words.trees;
   const TemplateStep* const end = words.steps + words.step_count;
   for (const TemplateStep* step = words.steps; step != end; ++step) {
     if (step->kind == TemplateStep::Trees) {
-      TokenStream& out = trees_.written();
       const size_t first = out.size();
       out.append(next_tree, next_tree + step->count);
       next_tree += step->count;
@@ -33,7 +33,6 @@ Quote& Quote::text(const TemplateView& words, std::initializer_list<TreeHole> ho
     } else if (step->kind == TemplateStep::Hole) {
       const TreeHole& hole = filling[step->count];
       QUARN_ASSERT(StringView(hole.name) == step->name);  // given in the template's order
-      TokenStream& out = trees_.written();
       out.append(hole.first, hole.last);
       if (hole.lost) out.mark_lost();
     } else if (step->kind == TemplateStep::Open) {
