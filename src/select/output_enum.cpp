@@ -55,7 +55,7 @@ Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));
-  if (!ctx.check(names)) return Expansion{};
+  if (names.lost()) return Expansion{};
   Quote out(ctx, kCallSite);
   out.stream(output_enum(ctx, names));
   out.text(kMask, {{"{type}", Context::ident(mask_type(branches), kCallSite)}});

@@ -131,7 +131,7 @@ class Quote {
     Vec<TokenTree> trees;
     steps.resize(view.size(), TemplateStep{});
     trees.resize(view.size(), TokenTree{});
-    if (!ctx_.check(steps) || !ctx_.check(trees)) return *this;
+    if (steps.lost() || trees.lost()) return *this;  // the heap has failed the expansion
     const TemplateSize size = lex_template(view, steps.data(), trees.data());
     return text(TemplateView{steps.data(), size.steps, trees.data(), size.holes, size.fault});
   }
