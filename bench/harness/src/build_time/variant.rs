@@ -220,7 +220,12 @@ fn copy_dir(from: &Path, to: &Path) -> Result<(), String> {
     Ok(())
 }
 
+/// Copies a file, making the folder it goes into (an included file may be the only one
+/// of its folder in the package).
 fn copy(from: &Path, to: &Path) -> Result<(), String> {
+    if let Some(dir) = to.parent() {
+        fs::create_dir_all(dir).map_err(|e| format!("{}: {e}", dir.display()))?;
+    }
     fs::copy(from, to)
         .map(drop)
         .map_err(|e| format!("{}: {e}", from.display()))
