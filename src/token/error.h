@@ -75,8 +75,12 @@ class Error {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)), ok_(true) {}       // NOLINT: implicit by design
-  Result(Error error) : error_(std::move(error)), ok_(false) {}  // NOLINT: implicit by design
+  // By reference, not by value: a value parameter would cost a move and a destructor more
+  // per return, which unoptimized are calls.
+  Result(T&& value) : value_(static_cast<T&&>(value)), ok_(true) {}  // NOLINT: implicit by design
+  Result(const T& value) : value_(value), ok_(true) {}               // NOLINT: implicit by design
+  Result(Error&& error) : error_(static_cast<Error&&>(error)), ok_(false) {}  // NOLINT: implicit
+  Result(const Error& error) : error_(error), ok_(false) {}  // NOLINT: implicit by design
   // Every T is a value type of vectors, strings and trees, whose moves cannot throw.
   Result(Result&& other) noexcept : ok_(other.ok_) {
     if (ok_) {
@@ -134,7 +138,8 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   static Result ok() { return Result(Error()); }
-  Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
+  Result(Error&& error) : error_(static_cast<Error&&>(error)) {}  // NOLINT: implicit by design
+  Result(const Error& error) : error_(error) {}                     // NOLINT: implicit by design
 
   explicit operator bool() const { return error_.none_; }
   // Preconditions: a failure.

@@ -33,7 +33,7 @@ class OptionalStorage {
   OptionalStorage(const OptionalStorage& other) {
     if (other.present_) make(other.value_);
   }
-  OptionalStorage(OptionalStorage&& other) noexcept {
+  QUARN_INLINE OptionalStorage(OptionalStorage&& other) noexcept {
     if (other.present_) make(static_cast<T&&>(other.value_));
   }
   OptionalStorage& operator=(const OptionalStorage& other) {
@@ -50,9 +50,9 @@ class OptionalStorage {
     }
     return *this;
   }
-  ~OptionalStorage() { reset(); }
+  QUARN_INLINE ~OptionalStorage() { reset(); }
 
-  void reset() {
+  QUARN_INLINE void reset() {
     if (present_) {
       value_.~T();
       present_ = false;
@@ -62,7 +62,7 @@ class OptionalStorage {
  protected:
   // Precondition: no value.
   template <typename... Args>
-  void make(Args&&... args) {
+  QUARN_INLINE void make(Args&&... args) {
     new (&value_) T(static_cast<Args&&>(args)...);
     present_ = true;
   }
@@ -100,8 +100,15 @@ class Optional : public OptionalStorage<T> {
   using OptionalStorage<T>::present_;
 
  public:
-  Optional() = default;
-  Optional(Absent) {}  // NOLINT(google-explicit-constructor): reads as the value it stands for
+  QUARN_INLINE Optional() {}
+  // Inlined, as the storage's: unoptimized, a copy or move of an optional record would
+  // otherwise be a call to one that calls the storage's.
+  QUARN_INLINE Optional(const Optional&) = default;
+  QUARN_INLINE Optional(Optional&&) noexcept = default;
+  QUARN_INLINE Optional& operator=(const Optional&) = default;
+  QUARN_INLINE Optional& operator=(Optional&&) noexcept = default;
+  QUARN_INLINE ~Optional() = default;
+  QUARN_INLINE Optional(Absent) {}  // NOLINT(google-explicit-constructor): reads as the value it stands for
   // From anything a T is made from, as std::optional; the constraint leaves copies and moves
   // of Optionals to their own constructors.
   template <ValueOf<T> U = T>
@@ -140,7 +147,7 @@ class Optional : public OptionalStorage<T> {
   }
 
   template <typename... Args>
-  T& emplace(Args&&... args) {
+  QUARN_INLINE T& emplace(Args&&... args) {
     this->reset();
     this->make(static_cast<Args&&>(args)...);
     return value_;

@@ -21,14 +21,6 @@ constexpr size_t kFirstCapacity = 8;
 
 }  // namespace
 
-VecBase::VecBase(VecBase&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
-  other.data_ = nullptr;
-  other.size_ = 0;
-  other.capacity_ = 0;
-  other.lost_ = false;
-}
-
 // Written out rather than as a swap with a temporary: the statement cutter moves a Vec per
 // statement, and unoptimized every swap is a call.
 void VecBase::take(VecBase& other) noexcept {
@@ -93,7 +85,7 @@ void VecBase::append_bytes(const void* first, size_t count, size_t element_size)
                                  reinterpret_cast<uintptr_t>(data_) ||
                reinterpret_cast<uintptr_t>(first) >=
                    reinterpret_cast<uintptr_t>(data_) + capacity_ * element_size);
-  if (!grow(size_ + count, element_size, nullptr)) return;
+  if (size_ + count > capacity_ && !grow(size_ + count, element_size, nullptr)) return;
   if (count != 0) {
     QUARN_VEC_ANNOTATE(size_, size_ + count, element_size);
     std::memcpy(static_cast<char*>(data_) + size_ * element_size, first, count * element_size);
@@ -107,7 +99,7 @@ void VecBase::push_bytes(const void* value, size_t element_size) {
   const auto at = reinterpret_cast<uintptr_t>(value);
   const auto begin = reinterpret_cast<uintptr_t>(data_);
   const bool inside = at >= begin && at < begin + size_ * element_size;
-  if (!grow(size_ + 1, element_size, nullptr)) return;
+  if (size_ == capacity_ && !grow(size_ + 1, element_size, nullptr)) return;
   const void* source = inside ? static_cast<char*>(data_) + (at - begin) : value;
   QUARN_VEC_ANNOTATE(size_, size_ + 1, element_size);
   std::memcpy(static_cast<char*>(data_) + size_ * element_size, source, element_size);

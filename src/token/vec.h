@@ -57,9 +57,17 @@ class VecBase {
   // old ones; null for elements copied as bytes.
   using Relocate = void (*)(void* to, void* from, size_t count);
 
-  VecBase() = default;
+  // Inlined, as the moves: unoptimized, each would be a call, and the core makes and moves
+  // arrays everywhere.
+  QUARN_INLINE VecBase() {}
   // Takes `other`'s storage and leaves it empty.
-  VecBase(VecBase&& other) noexcept;
+  QUARN_INLINE VecBase(VecBase&& other) noexcept
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+    other.lost_ = false;
+  }
   ~VecBase() = default;
 
   // Frees this array's storage, whose elements have ended, and takes `other`'s.
@@ -90,7 +98,7 @@ class VecBase {
 template <typename T>
 class Vec : public VecBase {
  public:
-  Vec() = default;
+  QUARN_INLINE Vec() {}
   Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
   Vec(const T* first, const T* last) { append(first, last); }
   Vec(const Vec& other) : VecBase() { append(other); }
@@ -111,7 +119,12 @@ class Vec : public VecBase {
   }
   // Inlined to the test alone: most Vecs the core makes and drops never allocate.
   QUARN_INLINE ~Vec() {
-    if (data_ != nullptr) free_storage();
+    if (data_ == nullptr) return;
+    if constexpr (kTrivial) {
+      free_bytes(kElementSize);
+    } else {
+      free_storage();
+    }
   }
 
   QUARN_INLINE T* data() { return static_cast<T*>(data_); }
@@ -129,19 +142,19 @@ class Vec : public VecBase {
     QUARN_ASSERT(i < size_);
     return static_cast<const T*>(data_)[i];
   }
-  T& front() {
+  QUARN_INLINE T& front() {
     QUARN_ASSERT(size_ != 0);
     return data()[0];
   }
-  const T& front() const {
+  QUARN_INLINE const T& front() const {
     QUARN_ASSERT(size_ != 0);
     return data()[0];
   }
-  T& back() {
+  QUARN_INLINE T& back() {
     QUARN_ASSERT(size_ != 0);
     return data()[size_ - 1];
   }
-  const T& back() const {
+  QUARN_INLINE const T& back() const {
     QUARN_ASSERT(size_ != 0);
     return data()[size_ - 1];
   }
@@ -201,19 +214,13 @@ class Vec : public VecBase {
   }
 
   // Appends copies of [first, last), which must not lie in this array.
-  void append(const T* first, const T* last) {
+  QUARN_INLINE void append(const T* first, const T* last) {
     QUARN_ASSERT(first <= last);
     const auto count = static_cast<size_t>(last - first);
     if constexpr (kTrivial) {
       append_bytes(first, count, kElementSize);
     } else {
-      QUARN_ASSERT(first == last || last <= begin() || first >= begin() + capacity_);
-      if (!grow(size_ + count, kElementSize, relocator())) return;
-      for (; first != last; ++first) {
-        QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
-        new (data() + size_) T(*first);
-        ++size_;
-      }
+      append_copies(first, last);
     }
   }
 
@@ -252,6 +259,17 @@ class Vec : public VecBase {
   void free_storage() {
     if constexpr (!kTrivial) clear();
     free_bytes(kElementSize);
+  }
+
+  // append() of non-trivial elements.
+  void append_copies(const T* first, const T* last) {
+    QUARN_ASSERT(first == last || last <= begin() || first >= begin() + capacity_);
+    if (!grow(size_ + static_cast<size_t>(last - first), kElementSize, relocator())) return;
+    for (; first != last; ++first) {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
+      new (data() + size_) T(*first);
+      ++size_;
+    }
   }
 
   // push_back() of a non-trivial element.
