@@ -1,0 +1,160 @@
+//! The pending timers of a runtime, in shards: each worker registers and fires the timers
+//! of its own shard, so workers do not queue on one lock to use timers. Each shard
+//! publishes its earliest deadline in an atomic, which a worker reads on every turn and an
+//! idle one sleeps until.
+
+use std::collections::BTreeMap;
+use std::sync::atomic::{AtomicU64, Ordering};
+use std::sync::Mutex;
+use std::task::Waker;
+
+use super::clock::{Clock, Ticks};
+use crate::sync::lock;
+
+/// Names one registered timer: its shard, its deadline, and a sequence number that keeps
+/// timers with the same deadline apart (and in registration order).
+#[derive(Clone, Copy, Debug)]
+pub(crate) struct TimerKey {
+    shard: usize,
+    entry: Entry,
+}
+
+type Entry = (Ticks, u64);
+
+/// What `earliest` holds while a shard has no timer.
+const NO_TIMER: Ticks = Ticks::MAX;
+
+pub(crate) struct Timers {
+    shards: Box<[Shard]>,
+}
+
+struct Shard {
+    pending: Mutex<Pending>,
+    /// The earliest deadline in `pending`, or `NO_TIMER`; written only under that lock.
+    earliest: AtomicU64,
+}
+
+#[derive(Default)]
+struct Pending {
+    wakers: BTreeMap<Entry, Waker>,
+    next_sequence: u64,
+}
+
+impl Pending {
+    fn earliest(&self) -> Ticks {
+        self.wakers
+            .first_key_value()
+            .map_or(NO_TIMER, |((deadline, _), _)| *deadline)
+    }
+}
+
+impl Shard {
+    fn publish(&self, pending: &Pending) {
+        self.earliest.store(pending.earliest(), Ordering::Release);
+    }
+}
+
+impl Timers {
+    pub(crate) fn new(shards: usize) -> Timers {
+        Timers {
+            shards: (0..shards)
+                .map(|_| Shard {
+                    pending: Mutex::default(),
+                    earliest: AtomicU64::new(NO_TIMER),
+                })
+                .collect(),
+        }
+    }
+
+    pub(crate) fn shards(&self) -> usize {
+        self.shards.len()
+    }
+
+    /// Registers a timer in `shard`; also says whether it is now the shard's earliest.
+    pub(crate) fn insert(&self, shard: usize, deadline: Ticks, waker: Waker) -> (TimerKey, bool) {
+        let target = &self.shards[shard];
+        let mut pending = lock(&target.pending);
+        let entry = (deadline, pending.next_sequence);
+        pending.next_sequence += 1;
+        let earliest = deadline < pending.earliest();
+        pending.wakers.insert(entry, waker);
+        target.publish(&pending);
+        (TimerKey { shard, entry }, earliest)
+    }
+
+    /// Points a registered timer at `waker`; `false` when the timer is no longer
+    /// registered (it fired).
+    pub(crate) fn update(&self, key: &TimerKey, waker: &Waker) -> bool {
+        let mut pending = lock(&self.shards[key.shard].pending);
+        let Some(current) = pending.wakers.get_mut(&key.entry) else {
+            return false;
+        };
+        if current.will_wake(waker) {
+            return true;
+        }
+        let replaced = std::mem::replace(current, waker.clone());
+        drop(pending);
+        drop(replaced);
+        true
+    }
+
+    pub(crate) fn remove(&self, key: &TimerKey) {
+        let target = &self.shards[key.shard];
+        let mut pending = lock(&target.pending);
+        let removed = pending.wakers.remove(&key.entry);
+        target.publish(&pending);
+        drop(pending);
+        drop(removed);
+    }
+
+    /// The earliest deadline of `shard`, if it has a timer.
+    pub(crate) fn earliest(&self, shard: usize) -> Option<Ticks> {
+        let earliest = self.shards[shard].earliest.load(Ordering::Acquire);
+        (earliest != NO_TIMER).then_some(earliest)
+    }
+
+    /// The earliest deadline of all shards, if any has a timer.
+    pub(crate) fn earliest_of_all(&self) -> Option<Ticks> {
+        (0..self.shards.len())
+            .filter_map(|shard| self.earliest(shard))
+            .min()
+    }
+
+    /// Wakes the tasks whose timers in `shard` are due on `clock`. The clock is read only
+    /// when the shard has a timer.
+    pub(crate) fn fire_due(&self, shard: usize, clock: &Clock) {
+        let Some(earliest) = self.earliest(shard) else {
+            return;
+        };
+        let now = clock.ticks(clock.now());
+        if earliest <= now {
+            self.take_due(shard, now).into_iter().for_each(Waker::wake);
+        }
+    }
+
+    /// Removes the timers of `shard` whose deadline is `now` or earlier and gives their
+    /// wakers, in deadline order.
+    fn take_due(&self, shard: usize, now: Ticks) -> Vec<Waker> {
+        let target = &self.shards[shard];
+        let mut pending = lock(&target.pending);
+        let later = pending.wakers.split_off(&(now, u64::MAX));
+        let due = std::mem::replace(&mut pending.wakers, later);
+        target.publish(&pending);
+        drop(pending);
+        due.into_values().collect()
+    }
+
+    /// Removes every timer and gives their wakers. Keys handed out later stay distinct
+    /// from the removed ones, which their `Sleep`s may still hold.
+    pub(crate) fn take_all(&self) -> Vec<Waker> {
+        self.shards
+            .iter()
+            .flat_map(|shard| {
+                let mut pending = lock(&shard.pending);
+                let all = std::mem::take(&mut pending.wakers);
+                shard.publish(&pending);
+                all.into_values()
+            })
+            .collect()
+    }
+}
