@@ -1,11 +1,11 @@
 // The storage of every Vec, whatever its element type.
-#include "token/vec.h"
+#include "base/vec.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "token/check.h"
-#include "token/memory.h"
+#include "base/check.h"
+#include "base/memory.h"
 
 #ifdef QUARN_ANNOTATE_VEC
 #include <sanitizer/common_interface_defs.h>
