@@ -50,7 +50,7 @@ class VecBase {
   // Whether an allocation failed, so that elements are missing.
   QUARN_INLINE bool lost() const { return lost_; }
   // For a Vec made from a lost one: it misses elements too.
-  void mark_lost() { lost_ = true; }
+  QUARN_INLINE void mark_lost() { lost_ = true; }
 
  protected:
   // Moves `count` elements that are not trivially copyable from `from` to `to`, ending the
@@ -160,7 +160,7 @@ class Vec : public VecBase {
   }
 
   void reserve(size_t capacity) {
-    if (capacity > capacity_) reallocate(capacity, kElementSize, relocator());
+    if (capacity > capacity_) reallocate(capacity, kElementSize, kRelocate);
   }
 
   // The common case, room left for a trivial element, is inlined: the core pushes trees and
@@ -247,13 +247,7 @@ class Vec : public VecBase {
       old[i].~T();
     }
   }
-  static constexpr Relocate relocator() {
-    if constexpr (kTrivial) {
-      return nullptr;
-    } else {
-      return &relocate;
-    }
-  }
+  static constexpr Relocate kRelocate = kTrivial ? nullptr : &relocate;
 
   // Ends the elements and frees the storage, which there is.
   void free_storage() {
@@ -264,7 +258,7 @@ class Vec : public VecBase {
   // append() of non-trivial elements.
   void append_copies(const T* first, const T* last) {
     QUARN_ASSERT(first == last || last <= begin() || first >= begin() + capacity_);
-    if (!grow(size_ + static_cast<size_t>(last - first), kElementSize, relocator())) return;
+    if (!grow(size_ + static_cast<size_t>(last - first), kElementSize, kRelocate)) return;
     for (; first != last; ++first) {
       QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
       new (data() + size_) T(*first);
@@ -276,7 +270,7 @@ class Vec : public VecBase {
   void push_back_moving(T&& value) {
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
-      if (!grow(size_ + 1, kElementSize, relocator())) return;
+      if (!grow(size_ + 1, kElementSize, kRelocate)) return;
       QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
       new (data() + size_) T(static_cast<T&&>(moved));
     } else {

@@ -61,7 +61,7 @@ class Error {
   friend class Result<void>;
 
   Error();  // only a successful Result<void> holds one: no message at all
-  explicit Error(Message first) : first_(std::move(first)) {}
+  explicit Error(Message first) : first_(static_cast<Message&&>(first)) {}
 
   // The first message is kept in place, so an error with one (nearly every error) makes no
   // allocation beyond its text, and a fixed text makes none at all.
@@ -84,9 +84,9 @@ class [[nodiscard]] Result {
   // Every T is a value type of vectors, strings and trees, whose moves cannot throw.
   Result(Result&& other) noexcept : ok_(other.ok_) {
     if (ok_) {
-      ::new (&value_) T(std::move(other.value_));
+      ::new (&value_) T(static_cast<T&&>(other.value_));
     } else {
-      ::new (&error_) Error(std::move(other.error_));
+      ::new (&error_) Error(static_cast<Error&&>(other.error_));
     }
   }
   Result& operator=(Result&&) = delete;
@@ -122,7 +122,7 @@ class [[nodiscard]] Result {
   }
   Error take_error() {
     QUARN_ASSERT(!ok_);
-    return std::move(error_);
+    return static_cast<Error&&>(error_);
   }
 
  private:
@@ -137,22 +137,26 @@ class [[nodiscard]] Result {
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  static Result ok() { return Result(Error()); }
+  // Made in place: through a temporary Error, a success would cost a move and a destructor
+  // more, which unoptimized are calls.
+  static Result ok() { return Result(); }
   Result(Error&& error) : error_(static_cast<Error&&>(error)) {}  // NOLINT: implicit by design
   Result(const Error& error) : error_(error) {}                     // NOLINT: implicit by design
 
-  explicit operator bool() const { return error_.none_; }
+  QUARN_INLINE explicit operator bool() const { return error_.none_; }
   // Preconditions: a failure.
-  const Error& error() const {
+  QUARN_INLINE const Error& error() const {
     QUARN_ASSERT(!error_.none_);
     return error_;
   }
   Error take_error() {
     QUARN_ASSERT(!error_.none_);
-    return std::move(error_);
+    return static_cast<Error&&>(error_);
   }
 
  private:
+  Result() = default;
+
   Error error_;
 };
 
