@@ -108,7 +108,8 @@ class Optional : public OptionalStorage<T> {
   QUARN_INLINE Optional& operator=(const Optional&) = default;
   QUARN_INLINE Optional& operator=(Optional&&) noexcept = default;
   QUARN_INLINE ~Optional() = default;
-  QUARN_INLINE Optional(Absent) {}  // NOLINT(google-explicit-constructor): reads as the value it stands for
+  // NOLINTNEXTLINE(google-explicit-constructor): reads as the value it stands for
+  QUARN_INLINE Optional(Absent) {}
   // From anything a T is made from, as std::optional; the constraint leaves copies and moves
   // of Optionals to their own constructors.
   template <ValueOf<T> U = T>

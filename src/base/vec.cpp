@@ -19,6 +19,14 @@ namespace {
 // calls into the heap.
 constexpr size_t kFirstCapacity = 8;
 
+// Whether `bytes` from `first` overlap `capacity` bytes from `data`; compared as addresses,
+// as the pointers may belong to unrelated objects.
+[[maybe_unused]] bool overlaps(const void* first, size_t bytes, const void* data, size_t capacity) {
+  const auto from = reinterpret_cast<uintptr_t>(first);
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  return bytes != 0 && from < begin + capacity && from + bytes > begin;
+}
+
 }  // namespace
 
 // Written out rather than as a swap with a temporary: the statement cutter moves a Vec per
@@ -80,11 +88,7 @@ bool VecBase::reallocate(size_t capacity, size_t element_size, Relocate relocate
 }
 
 void VecBase::append_bytes(const void* first, size_t count, size_t element_size) {
-  // Compared as addresses, as the pointers may belong to unrelated objects.
-  QUARN_ASSERT(count == 0 || reinterpret_cast<uintptr_t>(first) + count * element_size <=
-                                 reinterpret_cast<uintptr_t>(data_) ||
-               reinterpret_cast<uintptr_t>(first) >=
-                   reinterpret_cast<uintptr_t>(data_) + capacity_ * element_size);
+  QUARN_ASSERT(!overlaps(first, count * element_size, data_, capacity_ * element_size));
   if (size_ + count > capacity_ && !grow(size_ + count, element_size, nullptr)) return;
   if (count != 0) {
     QUARN_VEC_ANNOTATE(size_, size_ + count, element_size);

@@ -141,7 +141,7 @@ class [[nodiscard]] Result<void> {
   // more, which unoptimized are calls.
   static Result ok() { return Result(); }
   Result(Error&& error) : error_(static_cast<Error&&>(error)) {}  // NOLINT: implicit by design
-  Result(const Error& error) : error_(error) {}                     // NOLINT: implicit by design
+  Result(const Error& error) : error_(error) {}                   // NOLINT: implicit by design
 
   QUARN_INLINE explicit operator bool() const { return error_.none_; }
   // Preconditions: a failure.
