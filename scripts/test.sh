@@ -139,6 +139,7 @@ cargo_lane() {
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
+  step "body answers through rustc" tests/seam/run.sh
   local msrv
   msrv=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
   if rustup run "$msrv" cargo --version > /dev/null 2>&1; then

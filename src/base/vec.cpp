@@ -31,7 +31,7 @@ constexpr size_t kFirstCapacity = 8;
 
 // Written out rather than as a swap with a temporary: the statement cutter moves a Vec per
 // statement, and unoptimized every swap is a call.
-void VecBase::take(VecBase& other) noexcept {
+void VecBase::take_storage(VecBase& other) noexcept {
   release(data_);
   data_ = other.data_;
   size_ = other.size_;
@@ -67,9 +67,9 @@ bool VecBase::grow(size_t needed, size_t element_size, Relocate relocate) {
 
 bool VecBase::reallocate(size_t capacity, size_t element_size, Relocate relocate) {
   void* moved = nullptr;
-  if (!lost_ && capacity <= static_cast<size_t>(-1) / element_size) {
-    moved = allocate(capacity * element_size);
-  }
+  const bool fits = capacity <= static_cast<size_t>(-1) / element_size;
+  if (!lost_ && fits) moved = take(capacity * element_size);
+  if (!lost_ && !fits) note_out_of_memory();  // more than any heap holds
   if (moved == nullptr) {
     lost_ = true;
     return false;

@@ -1,8 +1,8 @@
 // The core's growable array: a pointer, a size and a capacity, iterated by pointer.
 //
 // Out of memory, a Vec keeps what it holds, takes nothing more and says so: lost(). Copies
-// and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (see
-// Context::keep), so a failed allocation ends the expansion instead of thinning its output.
+// and appends of a lost Vec are lost too. The failed allocation has failed the expansion
+// already (see take()), so a reader checks lost() only to stop work that is of no use.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +48,7 @@ class VecBase {
   QUARN_INLINE size_t size() const { return size_; }
   QUARN_INLINE bool empty() const { return size_ == 0; }
   // Whether an allocation failed, so that elements are missing.
-  QUARN_INLINE bool lost() const { return lost_; }
+  QUARN_INLINE bool lost() const { return kLostSeen && lost_; }
   // For a Vec made from a lost one: it misses elements too.
   QUARN_INLINE void mark_lost() { lost_ = true; }
 
@@ -71,7 +71,7 @@ class VecBase {
   ~VecBase() = default;
 
   // Frees this array's storage, whose elements have ended, and takes `other`'s.
-  void take(VecBase& other) noexcept;
+  void take_storage(VecBase& other) noexcept;
   void swap_with(VecBase& other) noexcept;
 
   // Whether there is room for `needed` elements of `element_size` bytes.
@@ -113,7 +113,7 @@ class Vec : public VecBase {
   Vec& operator=(Vec&& other) noexcept {
     if (this != &other) {
       clear();
-      take(other);
+      take_storage(other);
     }
     return *this;
   }
