@@ -119,11 +119,10 @@ class Vec : public VecBase {
   }
   // Inlined to the test alone: most Vecs the core makes and drops never allocate.
   QUARN_INLINE ~Vec() {
-    if (data_ == nullptr) return;
     if constexpr (kTrivial) {
-      free_bytes(kElementSize);
+      if (data_ != nullptr) free_bytes(kElementSize);
     } else {
-      free_storage();
+      if (data_ != nullptr) free_storage();
     }
   }
 
