@@ -5,7 +5,7 @@
 # listing every source, no core layer including the seam's headers, clippy, that the proc
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
-# runtime's rt-only build, the examples, the test-mode compile-fail fixtures, quarn-expand
+# runtime's rt-only build, the model check of the scheduler's protocols (loom), the examples, the test-mode compile-fail fixtures, quarn-expand
 # as `cargo install` installs it, the golden expansions, that both crates package and build
 # from their packages, the C++ unit tests (also under valgrind), that the benchmarks
 # build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
@@ -18,7 +18,7 @@
 #   scripts/test.sh            everything; exits non-zero when anything failed
 #
 # The cargo, CMake, robustness and build lanes run side by side, each in build directories
-# of its own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
+# of its own (target/ci, target/loom; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
 # target/build-tests) and with QUARN_JOBS jobs (default: the cores, at most 4), and each
 # lane's log is printed when it ends. Every step runs even after a failure. rustfmt and
 # clippy are fetched with rustup when the toolchain lacks them; where that fails, their step
@@ -125,6 +125,7 @@ cargo_lane() {
   step "cargo test" cargo test --workspace "${cargo_args[@]}"
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
+  step "model check (loom)" scripts/loom.sh
   step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
     -p quarn "${cargo_args[@]}"
   step "examples" run_examples

@@ -45,6 +45,9 @@ pub mod time;
 #[cfg(feature = "rt")]
 pub use task::spawn;
 
+#[cfg(all(test, loom, feature = "rt-multi-thread"))]
+mod model;
+
 // The entry-point and test attributes, chosen by the runtimes this build has.
 #[cfg(all(feature = "macros", feature = "rt-multi-thread"))]
 pub use quarn_macros::{main, test};

@@ -21,13 +21,12 @@ use std::io;
 use std::pin::pin;
 use std::sync::Arc;
 use std::task::{Context, Poll};
-use std::thread;
 
 pub use builder::Builder;
 pub use config::{RuntimeFlavor, UnhandledPanic};
 pub use handle::Handle;
 
-use crate::sync::Parker;
+use crate::sync::{thread, Parker};
 use config::Config;
 use scheduler::{Driver, Job, MainWakeups, Shared};
 

@@ -3,13 +3,13 @@
 //! thread is responsible for, and parks the thread when there is nothing to do.
 
 use std::cell::Cell;
-use std::sync::atomic::{fence, Ordering};
 use std::sync::Arc;
 
 use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
 use super::{Schedule, Shared};
-use crate::sync::Parker;
+use crate::sync::atomic::{fence, Ordering};
+use crate::sync::{thread_local, Parker};
 use crate::task::raw::{Polled, Task};
 
 /// How many jobs a thread takes from its own queue before it looks at the injection queue

@@ -1,10 +1,10 @@
 //! The wakeups of one `block_on` future.
 
-use std::sync::atomic::{AtomicU8, Ordering};
 use std::sync::{Arc, Weak};
 use std::task::{Wake, Waker};
 
 use super::Shared;
+use crate::sync::atomic::{AtomicU8, Ordering};
 use crate::sync::Parker;
 
 /// The wakeups of one `block_on` future, counted in `Shared::main_wakeups` so that a paused

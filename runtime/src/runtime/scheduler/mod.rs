@@ -21,8 +21,7 @@ mod queue;
 mod registry;
 
 use std::future::Future;
-use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex, Weak};
+use std::sync::{Arc, Weak};
 use std::task::Waker;
 use std::time::{Duration, Instant};
 
@@ -30,7 +29,8 @@ pub(crate) use driver::{run_worker, Driver, Job};
 pub(crate) use main_wakeups::MainWakeups;
 
 use super::config::{Config, RuntimeFlavor, UnhandledPanic};
-use crate::sync::{lock, Parker};
+use crate::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, Parker};
 use crate::task::join::JoinHandle;
 use crate::task::raw::{self, Schedule, Task, TaskExit};
 use crate::time::clock::Clock;

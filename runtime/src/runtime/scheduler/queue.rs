@@ -3,10 +3,10 @@
 //! taking the locks of empty queues.
 
 use std::collections::VecDeque;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex, MutexGuard};
+use std::sync::Arc;
 
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, MutexGuard};
 use crate::task::raw::Task;
 
 #[derive(Default)]
