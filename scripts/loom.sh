@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export RUSTFLAGS="--cfg loom"
 export LOOM_MAX_PREEMPTIONS=${LOOM_MAX_PREEMPTIONS:-3}
-args=(-p quarn --no-default-features --features rt-multi-thread --lib --locked
+args=(-p quarn-runtime --lib --locked
   --target-dir "${CARGO_TARGET_DIR:-target/loom}" --jobs "${QUARN_JOBS:-4}")
 if cargo clippy --version > /dev/null 2>&1; then
   cargo clippy "${args[@]}" --profile test -- -D warnings

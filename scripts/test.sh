@@ -2,11 +2,12 @@
 # Runs every test and check of the repository and prints each runner's summary:
 # formatting (rustfmt, clang-format), clang-tidy, the whole C++ core compiling as one unity
 # translation unit (also with MinGW's g++, against Windows' headers), its compile-cost table
-# listing every source, no core layer including the seam's headers, clippy, that the proc
+# listing every source, no core layer including the seam's headers, the quick start building the library alone, clippy, that the proc
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
-# runtime's rt-only build, the model check of the scheduler's protocols (loom), the examples, the test-mode compile-fail fixtures, quarn-expand
-# as `cargo install` installs it, the golden expansions, that both crates package and build
+# runtime's rt-only build, the model check of the scheduler's protocols (loom), the examples,
+# the test-mode compile-fail fixtures, quarn-expand
+# as `cargo install` installs it, the golden expansions, that the three crates package and build
 # from their packages, the C++ unit tests (also under valgrind), that the benchmarks
 # build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
 # with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
@@ -110,7 +111,8 @@ lint_lane() {
   step "core as one unit" scripts/check-unity.sh
   step "core for Windows (MinGW)" scripts/check-unity.sh x86_64-w64-mingw32-g++-posix
   step "compile-cost table" scripts/compile-costs.sh --check
-  step "seam includes" scripts/check-seam-includes.sh
+  step "include layers" scripts/check-includes.sh
+  step "quick start builds the library alone" scripts/check-quick-start.sh
 }
 
 cargo_lane() {
@@ -127,13 +129,13 @@ cargo_lane() {
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
   step "model check (loom)" scripts/loom.sh
   step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
-    -p quarn "${cargo_args[@]}"
+    -p quarn-runtime -p quarn "${cargo_args[@]}"
   step "examples" run_examples
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
-  step "package (both crates, verified)" cargo package -p quarn-macros -p quarn --allow-dirty \
-    --target-dir target/ci-package --jobs "$jobs"
+  step "package (the three crates, verified)" cargo package -p quarn-macros -p quarn-runtime \
+    -p quarn --allow-dirty --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
   step "benchmark harness tests" cargo test --manifest-path bench/Cargo.toml -p bench-harness \

@@ -4,15 +4,15 @@
 
 #include <utility>
 
+#include "base/memory.h"
+#include "base/str.h"
+#include "base/vec.h"
+#include "diag/error.h"
 #include "entry/driver.h"
 #include "entry/messages.h"
 #include "select/clean_pattern.h"
 #include "select/output_enum.h"
-#include "token/error.h"
 #include "token/internal_messages.h"
-#include "token/memory.h"
-#include "token/str.h"
-#include "token/vec.h"
 #include "wire.h"
 #include "wire_codec.h"
 

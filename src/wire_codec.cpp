@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "base/str.h"
 #include "token/internal_messages.h"
-#include "token/str.h"
 
 namespace quarn {
 

@@ -1,9 +1,9 @@
 // Turns host levels into trees and trees into output records, without recursion.
 #pragma once
 
-#include "token/str.h"
+#include "base/str.h"
+#include "base/vec.h"
 #include "token/token.h"
-#include "token/vec.h"
 #include "wire.h"
 
 namespace quarn {

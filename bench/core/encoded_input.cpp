@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "token/lexer.h"
+#include "lex/lexer.h"
 
 namespace quarn::bench {
 namespace {

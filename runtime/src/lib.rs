@@ -27,26 +27,21 @@
 //! (`flavor = "current_thread"`); without `rt`, an attribute that fails the build and says
 //! which features it needs.
 
-// Wakers are `Arc`-based (`std::task::Wake`) and pinning goes through `pin!`, so the
-// runtime needs no `unsafe`; code that ever does must allow it where it stands, saying why.
+// The crate joins the runtime and the attributes and adds `select!`; none of it needs
+// `unsafe`.
 #![deny(unsafe_code)]
 
-mod macros;
+#[cfg(feature = "macros")]
+mod select;
+
+// `#[macro_export]` put it at the runtime's root; here it is where the code that the
+// attributes generate names it (`quarn::pin!`).
+#[doc(inline)]
+pub use quarn_runtime::pin;
 
 #[cfg(feature = "rt")]
-pub mod runtime;
-#[cfg(feature = "rt")]
-mod sync;
-#[cfg(feature = "rt")]
-pub mod task;
-#[cfg(feature = "rt")]
-pub mod time;
-
-#[cfg(feature = "rt")]
-pub use task::spawn;
-
-#[cfg(all(test, loom, feature = "rt-multi-thread"))]
-mod model;
+#[doc(inline)]
+pub use quarn_runtime::{runtime, spawn, task, time};
 
 // The entry-point and test attributes, chosen by the runtimes this build has.
 #[cfg(all(feature = "macros", feature = "rt-multi-thread"))]
@@ -59,7 +54,7 @@ pub use quarn_macros::{main_rt as main, test_rt as test};
 // What `select!` expands into.
 #[cfg(feature = "macros")]
 #[doc(hidden)]
-pub use macros::select::support as __select;
+pub use quarn_macros::{select_priv_clean_pattern, select_priv_declare_output_enum};
 #[cfg(feature = "macros")]
 #[doc(hidden)]
-pub use quarn_macros::{select_priv_clean_pattern, select_priv_declare_output_enum};
+pub use select::support as __select;

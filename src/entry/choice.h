@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "token/optional.h"
-#include "token/str.h"
+#include "base/optional.h"
+#include "base/str.h"
 
 namespace quarn::entry {
 

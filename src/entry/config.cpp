@@ -1,11 +1,11 @@
 // The option setters, the cross-option rules and the walk over the attribute's items.
 #include "entry/config.h"
 
+#include "base/str.h"
+#include "diag/fill.h"
 #include "entry/lowercase.h"
 #include "entry/messages.h"
 #include "syntax/messages.h"
-#include "token/fill.h"
-#include "token/str.h"
 
 namespace quarn::entry {
 namespace {

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/optional.h"
+#include "base/str_view.h"
+#include "base/vec.h"
+#include "diag/error.h"
 #include "entry/item_fn.h"
 #include "entry/option_values.h"
 #include "syntax/lit.h"
 #include "syntax/meta.h"
 #include "syntax/path.h"
-#include "token/error.h"
-#include "token/optional.h"
-#include "token/str_view.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn::entry {
 

@@ -3,11 +3,11 @@
 
 #include <utility>
 
+#include "base/str.h"
 #include "entry/item_fn.h"
 #include "entry/messages.h"
 #include "entry/parse_knobs.h"
 #include "syntax/meta.h"
-#include "token/str.h"
 
 namespace quarn::entry {
 namespace {

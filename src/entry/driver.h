@@ -2,9 +2,9 @@
 // options, rewrite. Whatever fails, the output holds the item and exactly one compile error.
 #pragma once
 
+#include "diag/error.h"
 #include "entry/config.h"
 #include "syntax/attr.h"
-#include "token/error.h"
 #include "token/token.h"
 
 namespace quarn::entry {

@@ -2,12 +2,12 @@
 // the body only as its top-level trees cut into statements, never parsed.
 #pragma once
 
+#include "base/vec.h"
+#include "diag/error.h"
 #include "syntax/attr.h"
 #include "syntax/signature.h"
 #include "syntax/vis.h"
-#include "token/error.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn::entry {
 

@@ -1,9 +1,9 @@
 // Unicode lower-casing from the generated table of mapping runs.
 #include "entry/lowercase.h"
 
+#include "base/str.h"
 #include "entry/lowercase_table.h"
-#include "token/lex_text.h"
-#include "token/str.h"
+#include "lex/lex_text.h"
 
 namespace quarn::entry {
 namespace {

@@ -1,7 +1,7 @@
 // Lower-casing of option keys, so `FLAVOR` and `Flavor` both name `flavor`.
 #pragma once
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn::entry {
 

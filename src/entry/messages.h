@@ -1,7 +1,7 @@
 // Every text the entry attributes show a user; holes are named in braces.
 #pragma once
 
-#include "token/str_view.h"
+#include "base/str_view.h"
 
 namespace quarn::msg {
 

@@ -3,12 +3,12 @@
 
 #include <utility>
 
+#include "base/str.h"
+#include "diag/fill.h"
 #include "entry/messages.h"
+#include "lex/lexer.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
-#include "token/fill.h"
-#include "token/lexer.h"
-#include "token/str.h"
 
 namespace quarn::entry {
 namespace {

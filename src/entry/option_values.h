@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "base/str.h"
+#include "diag/error.h"
 #include "entry/choice.h"
 #include "syntax/lit.h"
 #include "syntax/path.h"
-#include "token/error.h"
-#include "token/str.h"
 #include "token/token.h"
 
 namespace quarn::entry {

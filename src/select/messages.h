@@ -1,7 +1,7 @@
 // Every text the select helpers show a user: the panics of the output enum.
 #pragma once
 
-#include "token/str_view.h"
+#include "base/str_view.h"
 
 namespace quarn::msg {
 

@@ -1,9 +1,9 @@
 // Declares the output enum of a select: one generic variant per branch, then `Disabled`.
 #include "select/output_enum.h"
 
+#include "base/str.h"
 #include "select/messages.h"
 #include "token/quote.h"
-#include "token/str.h"
 
 namespace quarn::select {
 namespace {

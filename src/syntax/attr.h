@@ -1,12 +1,12 @@
 // Attributes: outer `#[...]` and inner `#![...]`, with the meta item inside.
 #pragma once
 
+#include "base/optional.h"
+#include "base/vec.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
 #include "syntax/meta.h"
-#include "token/error.h"
-#include "token/optional.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn::syntax {
 

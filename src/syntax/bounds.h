@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
 
 namespace quarn::syntax {
 

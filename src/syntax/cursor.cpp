@@ -1,9 +1,9 @@
 // The cursor's error and slice functions, and the lookahead's message.
 #include "syntax/cursor.h"
 
+#include "base/str.h"
+#include "diag/fill.h"
 #include "syntax/messages.h"
-#include "token/fill.h"
-#include "token/str.h"
 
 namespace quarn::syntax {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "token/check.h"
-#include "token/error.h"
-#include "token/str.h"
+#include "base/check.h"
+#include "base/str.h"
+#include "diag/error.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

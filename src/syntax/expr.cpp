@@ -3,13 +3,13 @@
 
 #include <utility>
 
+#include "base/str.h"
 #include "syntax/attr.h"
 #include "syntax/expr_reader.h"
 #include "syntax/expr_tokens.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"
-#include "token/str.h"
 
 namespace quarn::syntax {
 

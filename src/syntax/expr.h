@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/optional.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
-#include "token/optional.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "base/optional.h"
+#include "base/str_view.h"
 #include "syntax/cursor.h"
-#include "token/optional.h"
-#include "token/str_view.h"
 
 namespace quarn::syntax {
 

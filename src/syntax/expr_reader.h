@@ -2,9 +2,9 @@
 // the keyword-led forms. Each part advances past what it read or returns the error.
 #pragma once
 
+#include "diag/error.h"
 #include "syntax/cursor.h"
 #include "syntax/expr_operator.h"
-#include "token/error.h"
 
 namespace quarn::syntax {
 

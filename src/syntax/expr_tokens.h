@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
+#include "base/str_view.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
 #include "syntax/expr_operator.h"
-#include "token/error.h"
-#include "token/str_view.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

@@ -1,12 +1,12 @@
 // Generic parameters and where-clauses.
 #include "syntax/generics.h"
 
+#include "base/vec.h"
 #include "syntax/attr.h"
 #include "syntax/bounds.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"
-#include "token/vec.h"
 
 namespace quarn::syntax {
 

@@ -1,8 +1,8 @@
 // Generic parameters and where-clauses, kept as the trees read.
 #pragma once
 
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "token/lex_escape.h"
-#include "token/lex_text.h"
-#include "token/str.h"
-#include "token/vec.h"
+#include "base/str.h"
+#include "base/vec.h"
+#include "lex/lex_escape.h"
+#include "lex/lex_text.h"
 
 namespace quarn::syntax {
 

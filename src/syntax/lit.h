@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "token/str.h"
+#include "base/str.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

@@ -1,7 +1,7 @@
 // Every text the syntax readers report. Holes are named in braces and filled by quarn::fill.
 #pragma once
 
-#include "token/str.h"
+#include "base/str.h"
 
 namespace quarn::msg {
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "base/optional.h"
+#include "base/vec.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
 #include "syntax/expr.h"
 #include "syntax/path.h"
-#include "token/error.h"
-#include "token/optional.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn::syntax {
 

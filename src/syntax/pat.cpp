@@ -3,12 +3,12 @@
 
 #include <utility>
 
+#include "base/str.h"
+#include "base/vec.h"
 #include "syntax/attr.h"
 #include "syntax/messages.h"
 #include "syntax/path.h"
 #include "syntax/token_readers.h"
-#include "token/str.h"
-#include "token/vec.h"
 
 namespace quarn::syntax {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "base/optional.h"
+#include "base/vec.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
-#include "token/optional.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn::syntax {
 

@@ -3,11 +3,11 @@
 
 #include <utility>
 
+#include "base/optional.h"
 #include "syntax/bounds.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
 #include "syntax/ty.h"
-#include "token/optional.h"
 
 namespace quarn::syntax {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "base/vec.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn::syntax {
 

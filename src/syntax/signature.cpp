@@ -3,12 +3,12 @@
 
 #include <utility>
 
+#include "base/str.h"
 #include "syntax/attr.h"
 #include "syntax/lit.h"
 #include "syntax/messages.h"
 #include "syntax/pat.h"
 #include "syntax/token_readers.h"
-#include "token/str.h"
 
 namespace quarn::syntax {
 

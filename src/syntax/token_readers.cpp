@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "base/str.h"
+#include "diag/fill.h"
 #include "syntax/messages.h"
-#include "token/fill.h"
-#include "token/str.h"
 
 namespace quarn::syntax {
 

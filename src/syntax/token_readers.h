@@ -2,10 +2,10 @@
 // lifetimes, the end of a scope.
 #pragma once
 
+#include "base/optional.h"
+#include "base/str_view.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
-#include "token/optional.h"
-#include "token/str_view.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

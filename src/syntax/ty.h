@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/error.h"
 #include "token/token.h"
 
 namespace quarn::syntax {

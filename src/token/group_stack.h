@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "token/check.h"
-#include "token/inline.h"
+#include "base/check.h"
+#include "base/inline.h"
+#include "base/vec.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn {
 

@@ -3,7 +3,7 @@
 // can be told what broke.
 #pragma once
 
-#include "token/str_view.h"
+#include "base/str_view.h"
 
 namespace quarn::internal_msg {
 

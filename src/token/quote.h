@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "base/str_view.h"
 #include "token/group_stack.h"
 #include "token/internal_messages.h"
-#include "token/str_view.h"
 #include "token/token.h"
 
 namespace quarn {

@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "base/memory.h"
+#include "base/str.h"
 #include "token/internal_messages.h"
-#include "token/memory.h"
-#include "token/str.h"
 
 namespace quarn {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "token/check.h"
-#include "token/str.h"
-#include "token/vec.h"
+#include "base/check.h"
+#include "base/str.h"
+#include "base/vec.h"
 
 namespace quarn {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lex/lexer.h"
 #include "source_file.h"
 #include "source_groups.h"
 #include "span_table.h"
 #include "support/print.h"
 #include "support/text_io.h"
-#include "token/lexer.h"
 
 namespace quarn::tool {
 namespace {

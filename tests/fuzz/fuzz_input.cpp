@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "lex/lexer.h"
 #include "macros.h"
-#include "token/lexer.h"
 #include "wire.h"
 
 namespace quarn::fuzz {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "token/lexer.h"
+#include "lex/lexer.h"
 
 namespace quarn::fuzz {
 namespace {

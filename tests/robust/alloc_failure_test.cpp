@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "robust/cases.h"
 #include "support/fixture.h"
 #include "support/memory_host.h"
-#include "token/memory.h"
 #include "wire.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "base/check.h"
+#include "base/optional.h"
+#include "base/vec.h"
+#include "diag/error.h"
 #include "syntax/cursor.h"
-#include "token/check.h"
-#include "token/error.h"
-#include "token/optional.h"
 #include "token/token.h"
-#include "token/vec.h"
 
 namespace quarn {
 namespace {

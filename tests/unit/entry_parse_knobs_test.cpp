@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/optional.h"
 #include "entry/parse_knobs.h"
 #include "support/fixture.h"
 #include "support/span_labels.h"
 #include "syntax/cursor.h"
 #include "syntax/path.h"
-#include "token/optional.h"
 
 namespace quarn::entry {
 namespace {

@@ -1,5 +1,5 @@
 // Error records and the compile-error tokens they become.
-#include "token/error.h"
+#include "diag/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Filling a catalogue text's named holes: every hole, nothing else, and the checks that stop
 // a misspelt or a forgotten one.
-#include "token/fill.h"
+#include "diag/fill.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "base/check.h"
+#include "base/str.h"
 #include "entry/messages.h"
 #include "syntax/messages.h"
-#include "token/check.h"
-#include "token/str.h"
 
 namespace quarn {
 namespace {

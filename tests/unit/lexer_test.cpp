@@ -1,5 +1,5 @@
 // The lexer: tokens, spacing, spans, doc comments and errors of Rust source text.
-#include "token/lexer.h"
+#include "lex/lexer.h"
 
 #include <gtest/gtest.h>
 

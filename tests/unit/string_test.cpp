@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/str.h"
+#include "base/str_view.h"
+#include "diag/fill.h"
 #include "support/text_io.h"
-#include "token/fill.h"
-#include "token/str.h"
-#include "token/str_view.h"
 
 namespace quarn {
 namespace {

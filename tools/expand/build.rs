@@ -2,7 +2,7 @@
 //! `main` included, into one static library, from which the linker takes the program's
 //! entry point. The tool's sources are one more unity unit, compiled beside the core's.
 
-#[path = "../../src/build_core.rs"]
+#[path = "../../build_script/build_core.rs"]
 mod build_core;
 
 use std::env;

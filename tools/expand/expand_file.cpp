@@ -7,9 +7,9 @@
 #include "entry_items.h"
 #include "expand_item.h"
 #include "layout.h"
+#include "lex/lexer.h"
 #include "source_groups.h"
 #include "span_table.h"
-#include "token/lexer.h"
 
 namespace quarn::tool {
 namespace {

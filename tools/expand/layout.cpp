@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "lex/escape.h"
 #include "spacing.h"
-#include "token/escape.h"
 
 namespace quarn::tool {
 namespace {

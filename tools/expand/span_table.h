@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "token/lexer.h"
+#include "lex/lexer.h"
 #include "token/token.h"
 
 namespace quarn::tool {

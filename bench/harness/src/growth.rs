@@ -4,8 +4,8 @@
 
 use crate::body::Returns;
 use crate::function::{Function, Kind, Options};
-use crate::measure::{self, Timing, Variant};
-use crate::report;
+use crate::measure::{self, delta, of, Timing, Variant};
+use crate::report::{ms, verdict};
 use crate::setup::{Macros, Setup};
 use std::path::PathBuf;
 
@@ -137,6 +137,59 @@ pub fn run(setup: &Setup, macros: &Macros, sizes: &[usize], runs: usize) -> Resu
             });
         }
     }
-    report::growth(&rows, runs);
+    print(&rows, runs);
     Ok(())
+}
+
+fn print(rows: &[Row], runs: usize) {
+    println!("   expand_crate pass, median of {runs} runs; the last two columns are each macro's own cost");
+    println!(
+        "   {:<32} {:>9} {:>11} {:>11} {:>11} {:>11} {:>12} {:>12}",
+        "body", "statmts", "hand", "identity", "walk", "ours", "walk-ident", "ours-ident"
+    );
+    for row in rows {
+        let cell = |name: &str| of(&row.timings, name).map_or("-".to_owned(), |t| ms(t.seconds()));
+        let own = |name: &str| delta(&row.timings, name, "identity").map_or("-".to_owned(), ms);
+        println!(
+            "   {:<32} {:>9} {:>11} {:>11} {:>11} {:>11} {:>12} {:>12}",
+            row.shape.describe(),
+            row.statements,
+            cell("hand-written"),
+            cell("identity"),
+            cell("walk"),
+            cell("ours"),
+            own("walk"),
+            own("ours")
+        );
+    }
+    for shape in [Shape::Wide, Shape::Nested] {
+        let series: Vec<&Row> = rows.iter().filter(|r| r.shape == shape).collect();
+        let (Some(first), Some(last)) = (series.first(), series.last()) else {
+            continue;
+        };
+        let rise = |name: &str| {
+            Some(delta(&last.timings, name, "identity")? - delta(&first.timings, name, "identity")?)
+        };
+        let added = (last.statements - first.statements) as f64;
+        let (Some(walk), Some(ours)) = (rise("walk"), rise("ours")) else {
+            continue;
+        };
+        println!(
+            "   {}: from {} to {} statements the walk's own cost rose {} ({:.2} us a statement), ours {} ({:.2} us a statement)",
+            shape.describe(),
+            first.statements,
+            last.statements,
+            ms(walk),
+            walk * 1e6 / added,
+            ms(ours),
+            ours * 1e6 / added
+        );
+        if shape == Shape::Nested {
+            let ratio = ours / walk;
+            println!(
+                "   target: growth flat in nested tokens: our rise / the walk's = {ratio:.3} [{}: below 0.05]",
+                verdict(ratio < 0.05)
+            );
+        }
+    }
 }

@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "lex/lexer.h"
 #include "support/print.h"
 #include "syntax/lit.h"
-#include "token/lexer.h"
 
 namespace quarn {
 

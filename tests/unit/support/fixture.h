@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "diag/error.h"
 #include "support/text_io.h"
-#include "token/error.h"
 #include "token/token.h"
 
 namespace quarn {

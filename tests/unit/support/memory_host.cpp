@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "lex/lex_text.h"
+#include "lex/lexer.h"
 #include "support/print.h"
-#include "token/lex_text.h"
-#include "token/lexer.h"
 
 namespace quarn {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "token/escape.h"
+#include "lex/escape.h"
 
 namespace quarn {
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "token/str_view.h"
+#include "base/str_view.h"
 
 namespace quarn {
 

@@ -1,0 +1,171 @@
+//! One macro crate measured: the user crate that depends on it and its clean build.
+
+use super::figures::Sample;
+use crate::cargo_timings;
+use crate::perf_stat::Counter;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Stdio};
+use std::time::Instant;
+
+/// A macro crate measured, and where its user crate is generated.
+pub struct Variant {
+    pub name: &'static str,
+    pub package: &'static str,
+    /// The crate's directory, and the lock file that fixes its dependencies' versions.
+    pub dir: PathBuf,
+    pub lock: Option<PathBuf>,
+    pub work: PathBuf,
+}
+
+/// A sample that waited on another cargo's lock of the package cache measured that wait:
+/// it is taken again, up to this many times.
+const TRIES: usize = 3;
+
+impl Variant {
+    fn user_dir(&self) -> PathBuf {
+        self.work.join("user")
+    }
+
+    /// A library crate of its own workspace, empty but for its dependency on the variant,
+    /// locked to the versions the variant's lock file names.
+    pub fn write_user_crate(&self) -> Result<(), String> {
+        let dir = self.user_dir();
+        let source = dir.join("src");
+        fs::create_dir_all(&source).map_err(|e| format!("{}: {e}", source.display()))?;
+        let manifest = format!(
+            "[package]\nname = \"user\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
+             [dependencies]\n{} = {{ path = \"{}\" }}\n\n[workspace]\n",
+            self.package,
+            self.dir.display()
+        );
+        write(&dir.join("Cargo.toml"), &manifest)?;
+        write(&source.join("lib.rs"), "")?;
+        let lock = dir.join("Cargo.lock");
+        match &self.lock {
+            Some(from) => fs::copy(from, &lock)
+                .map(drop)
+                .map_err(|e| format!("{}: {e}", from.display())),
+            None => match fs::remove_file(&lock) {
+                Err(e) if e.kind() != std::io::ErrorKind::NotFound => {
+                    Err(format!("{}: {e}", lock.display()))
+                }
+                _ => Ok(()),
+            },
+        }
+    }
+
+    pub fn clean_build(&self, jobs: usize, counter: Option<&Counter>) -> Result<Sample, String> {
+        let target_dir = self.work.join("target");
+        let mut tries = 0;
+        loop {
+            if target_dir.exists() {
+                fs::remove_dir_all(&target_dir)
+                    .map_err(|e| format!("{}: {e}", target_dir.display()))?;
+            }
+            let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
+            let mut command = match counter {
+                Some(counter) => counter.command(&cargo),
+                None => Command::new(&cargo),
+            };
+            command
+                .arg("build")
+                .arg("--manifest-path")
+                .arg(self.user_dir().join("Cargo.toml"))
+                .arg("--target-dir")
+                .arg(&target_dir)
+                .args(["--timings", "-j", &jobs.to_string()])
+                .env("CARGO_INCREMENTAL", "0")
+                // Nothing the harness was given on its input may reach cargo's probes of rustc.
+                .stdin(Stdio::null());
+            let start = Instant::now();
+            let output = command
+                .output()
+                .map_err(|e| format!("running cargo: {e}"))?;
+            let seconds = start.elapsed().as_secs_f64();
+            let stderr = String::from_utf8_lossy(&output.stderr);
+            if !output.status.success() {
+                return Err(first_errors(&stderr));
+            }
+            tries += 1;
+            if stderr.contains("Blocking waiting for file lock") && tries < TRIES {
+                continue;
+            }
+            return Ok(Sample {
+                seconds,
+                instructions: counter.and_then(Counter::instructions),
+                units: cargo_timings::read(&target_dir)?,
+            });
+        }
+    }
+}
+
+/// The files of the crate's package (its manifest's `include`), copied apart from the tree:
+/// cargo lists every file under a path dependency before it builds, and the tree's own build
+/// directories would make ours pay for a walk that a user's registry copy never has.
+pub fn copy_package(root: &Path, package: &Path) -> Result<(), String> {
+    if package.exists() {
+        fs::remove_dir_all(package).map_err(|e| format!("{}: {e}", package.display()))?;
+    }
+    fs::create_dir_all(package).map_err(|e| format!("{}: {e}", package.display()))?;
+    let manifest = root.join("Cargo.toml");
+    let text = fs::read_to_string(&manifest).map_err(|e| format!("{}: {e}", manifest.display()))?;
+    for entry in
+        included(&text).ok_or_else(|| format!("{}: no include list", manifest.display()))?
+    {
+        match entry.strip_suffix("/**/*") {
+            Some(dir) => copy_dir(&root.join(dir), &package.join(dir))?,
+            None if !entry.contains('*') => copy(&root.join(entry), &package.join(entry))?,
+            None => return Err(format!("{}: cannot copy `{entry}`", manifest.display())),
+        }
+    }
+    Ok(())
+}
+
+/// The entries of the manifest's one-line `include = [...]`.
+fn included(manifest: &str) -> Option<Vec<&str>> {
+    let line = manifest
+        .lines()
+        .find_map(|l| l.strip_prefix("include = ["))?;
+    let list = line.strip_suffix(']')?;
+    Some(
+        list.split(',')
+            .map(|e| e.trim().trim_matches('"'))
+            .collect(),
+    )
+}
+
+fn copy_dir(from: &Path, to: &Path) -> Result<(), String> {
+    fs::create_dir_all(to).map_err(|e| format!("{}: {e}", to.display()))?;
+    let entries = fs::read_dir(from).map_err(|e| format!("{}: {e}", from.display()))?;
+    for entry in entries {
+        let entry = entry.map_err(|e| format!("{}: {e}", from.display()))?;
+        let path = entry.path();
+        let target = to.join(entry.file_name());
+        if path.is_dir() {
+            copy_dir(&path, &target)?;
+        } else {
+            copy(&path, &target)?;
+        }
+    }
+    Ok(())
+}
+
+fn copy(from: &Path, to: &Path) -> Result<(), String> {
+    fs::copy(from, to)
+        .map(drop)
+        .map_err(|e| format!("{}: {e}", from.display()))
+}
+
+fn first_errors(stderr: &str) -> String {
+    let errors: Vec<&str> = stderr
+        .lines()
+        .filter(|line| line.contains("error"))
+        .take(2)
+        .collect();
+    errors.join(" / ").trim().to_owned()
+}
+
+fn write(path: &Path, text: &str) -> Result<(), String> {
+    fs::write(path, text).map_err(|e| format!("{}: {e}", path.display()))
+}
