@@ -128,6 +128,11 @@ cargo_lane() {
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
   step "model check (loom)" scripts/loom.sh
+  if [[ $have_clippy == yes ]]; then
+    step "clippy (loom build)" scripts/loom.sh --lints
+  else
+    skip "clippy (loom build)" "the toolchain has no clippy and rustup could not add it"
+  fi
   step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
     -p quarn-runtime -p quarn "${cargo_args[@]}"
   step "examples" run_examples

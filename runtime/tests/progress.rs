@@ -10,7 +10,7 @@ mod support;
 
 use std::future::{self, Future};
 use std::hint;
-use std::pin::pin;
+use std::pin::{pin, Pin};
 use std::sync::atomic::{AtomicBool, Ordering};
 use std::sync::Arc;
 use std::task::Poll;
@@ -31,7 +31,7 @@ fn pool(workers: usize) -> Runtime {
 /// Polls `future` once, so that whatever it registers is registered.
 async fn poll_once<F: Future + Unpin>(future: &mut F) {
     future::poll_fn(|cx| {
-        let _ = std::pin::Pin::new(&mut *future).poll(cx);
+        let _ = Pin::new(&mut *future).poll(cx);
         Poll::Ready(())
     })
     .await;
