@@ -1,7 +1,7 @@
 //! Compiles the C++ core into the static library linked into the proc-macro; `build_core`
 //! says how.
 
-#[path = "build_script/build_core.rs"]
+#[path = "build_script/mod.rs"]
 mod build_core;
 
 use std::env;

@@ -72,7 +72,7 @@ EOF
       ;;
     clock-jumps-while-busy)
       echo "a paused clock advances while tasks are queued"
-      printf '%s\n%%%%\n' 'if *active == 0 && self.is_idle() {'
+      printf '%s\n%%%%\n' 'if *active == 0 && idle() {'
       printf '%s\n%%%%\n' 'if *active == 0 {'
       ;;
     no-stealing)

@@ -125,6 +125,7 @@ cargo_lane() {
   fi
   step "proc macro links no C++ runtime" scripts/check-no-cxx-runtime.sh "${cargo_args[@]}"
   step "cargo test" cargo test --workspace "${cargo_args[@]}"
+  step "runtime layers without loops" cargo test -p quarn-runtime --test layers "${cargo_args[@]}"
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
   step "model check (loom)" scripts/loom.sh

@@ -22,7 +22,15 @@
 //! }
 //! ```
 //!
-//! The features choose what these names stand for: with `rt-multi-thread`, both flavors;
+//! # Features
+//!
+//! | Feature | Default | Adds |
+//! |---|---|---|
+//! | `rt` | on | the current-thread runtime ([`runtime`]), tasks ([`spawn`], [`task`]) and timers ([`time`]) |
+//! | `rt-multi-thread` | on | the multi-thread runtime ([`runtime::Builder::new_multi_thread`]); turns on `rt` |
+//! | `macros` | on | the [`macro@main`] and [`macro@test`] attributes and [`select!`] |
+//!
+//! The features choose what the attributes stand for: with `rt-multi-thread`, both flavors;
 //! with `rt` alone, the current-thread flavor, which `main` must then name
 //! (`flavor = "current_thread"`); without `rt`, an attribute that fails the build and says
 //! which features it needs.
@@ -30,6 +38,8 @@
 // The crate joins the runtime and the attributes and adds `select!`; none of it needs
 // `unsafe`.
 #![deny(unsafe_code)]
+// docs.rs labels each item with the features it needs.
+#![cfg_attr(docsrs, feature(doc_cfg))]
 
 #[cfg(feature = "macros")]
 mod select;
@@ -40,15 +50,19 @@ mod select;
 pub use quarn_runtime::pin;
 
 #[cfg(feature = "rt")]
+#[cfg_attr(docsrs, doc(cfg(feature = "rt")))]
 #[doc(inline)]
 pub use quarn_runtime::{runtime, spawn, task, time};
 
 // The entry-point and test attributes, chosen by the runtimes this build has.
 #[cfg(all(feature = "macros", feature = "rt-multi-thread"))]
+#[cfg_attr(docsrs, doc(cfg(feature = "macros")))]
 pub use quarn_macros::{main, test};
 #[cfg(all(feature = "macros", not(feature = "rt")))]
+#[cfg_attr(docsrs, doc(cfg(feature = "macros")))]
 pub use quarn_macros::{main_fail as main, test_fail as test};
 #[cfg(all(feature = "macros", feature = "rt", not(feature = "rt-multi-thread")))]
+#[cfg_attr(docsrs, doc(cfg(feature = "macros")))]
 pub use quarn_macros::{main_rt as main, test_rt as test};
 
 // What `select!` expands into.

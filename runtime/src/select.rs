@@ -32,15 +32,25 @@
 /// });
 /// assert_eq!(winner, "fast");
 /// ```
+#[cfg_attr(docsrs, doc(cfg(feature = "macros")))]
 #[macro_export]
 macro_rules! select {
     (biased; $($branches:tt)*) => {
-        $crate::select!(@start (true) $($branches)*)
+        $crate::select_priv_expand!(@start (true) $($branches)*)
     };
+    ($($branches:tt)*) => {
+        $crate::select_priv_expand!(@start (false) $($branches)*)
+    };
+}
 
+/// The expansion of `select!`, apart so that `select!`'s page shows only the user's syntax:
+/// the select's branches read one at a time, then the future that polls them.
+#[doc(hidden)]
+#[macro_export]
+macro_rules! select_priv_expand {
     // The supply of branch names and their numbers: each branch takes the first one left.
     (@start $biased:tt $($branches:tt)*) => {
-        $crate::select!(@branches $biased [] [] [
+        $crate::select_priv_expand!(@branches $biased [] [] [
         (_0 0) (_1 1) (_2 2) (_3 3) (_4 4) (_5 5) (_6 6) (_7 7)
         (_8 8) (_9 9) (_10 10) (_11 11) (_12 12) (_13 13) (_14 14) (_15 15)
         (_16 16) (_17 17) (_18 18) (_19 19) (_20 20) (_21 21) (_22 22) (_23 23)
@@ -55,13 +65,13 @@ macro_rules! select {
     // The branches are read one at a time into
     // `@branches (biased) [else handler] [branches read] [names left] rest...`.
     (@branches $biased:tt [] $done:tt $names:tt else => $handler:block , $($rest:tt)*) => {
-        $crate::select!(@branches $biased [$handler] $done $names $($rest)*)
+        $crate::select_priv_expand!(@branches $biased [$handler] $done $names $($rest)*)
     };
     (@branches $biased:tt [] $done:tt $names:tt else => $handler:block $($rest:tt)*) => {
-        $crate::select!(@branches $biased [$handler] $done $names $($rest)*)
+        $crate::select_priv_expand!(@branches $biased [$handler] $done $names $($rest)*)
     };
     (@branches $biased:tt [] $done:tt $names:tt else => $handler:expr $(, $($rest:tt)*)?) => {
-        $crate::select!(@branches $biased [$handler] $done $names $($($rest)*)?)
+        $crate::select_priv_expand!(@branches $biased [$handler] $done $names $($($rest)*)?)
     };
     (@branches $biased:tt [$else:tt] $done:tt $names:tt else $($rest:tt)*) => {
         ::core::compile_error!("a select takes at most one `else` branch")
@@ -71,33 +81,33 @@ macro_rules! select {
     };
     (@branches $biased:tt $else:tt [$($done:tt)*] [$name:tt $($names:tt)*]
         $pattern:pat = $future:expr, if $condition:expr => $handler:block , $($rest:tt)*) => {
-        $crate::select!(@branches $biased $else
+        $crate::select_priv_expand!(@branches $biased $else
             [$($done)* [$name ($pattern) ($future) ($condition) ($handler)]] [$($names)*] $($rest)*)
     };
     (@branches $biased:tt $else:tt [$($done:tt)*] [$name:tt $($names:tt)*]
         $pattern:pat = $future:expr, if $condition:expr => $handler:block $($rest:tt)*) => {
-        $crate::select!(@branches $biased $else
+        $crate::select_priv_expand!(@branches $biased $else
             [$($done)* [$name ($pattern) ($future) ($condition) ($handler)]] [$($names)*] $($rest)*)
     };
     (@branches $biased:tt $else:tt [$($done:tt)*] [$name:tt $($names:tt)*]
         $pattern:pat = $future:expr, if $condition:expr => $handler:expr $(, $($rest:tt)*)?) => {
-        $crate::select!(@branches $biased $else
+        $crate::select_priv_expand!(@branches $biased $else
             [$($done)* [$name ($pattern) ($future) ($condition) ($handler)]] [$($names)*]
             $($($rest)*)?)
     };
     (@branches $biased:tt $else:tt [$($done:tt)*] [$name:tt $($names:tt)*]
         $pattern:pat = $future:expr => $handler:block , $($rest:tt)*) => {
-        $crate::select!(@branches $biased $else
+        $crate::select_priv_expand!(@branches $biased $else
             [$($done)* [$name ($pattern) ($future) (true) ($handler)]] [$($names)*] $($rest)*)
     };
     (@branches $biased:tt $else:tt [$($done:tt)*] [$name:tt $($names:tt)*]
         $pattern:pat = $future:expr => $handler:block $($rest:tt)*) => {
-        $crate::select!(@branches $biased $else
+        $crate::select_priv_expand!(@branches $biased $else
             [$($done)* [$name ($pattern) ($future) (true) ($handler)]] [$($names)*] $($rest)*)
     };
     (@branches $biased:tt $else:tt [$($done:tt)*] [$name:tt $($names:tt)*]
         $pattern:pat = $future:expr => $handler:expr $(, $($rest:tt)*)?) => {
-        $crate::select!(@branches $biased $else
+        $crate::select_priv_expand!(@branches $biased $else
             [$($done)* [$name ($pattern) ($future) (true) ($handler)]] [$($names)*]
             $($($rest)*)?)
     };
@@ -166,7 +176,7 @@ macro_rules! select {
         };
         match output {
             $(__quarn_select::Out::$name($pattern) => $handler,)*
-            __quarn_select::Out::Disabled => $crate::select!(@disabled $($else)?),
+            __quarn_select::Out::Disabled => $crate::select_priv_expand!(@disabled $($else)?),
             #[allow(unreachable_patterns)]
             _ => ::core::unreachable!(),
         }
@@ -182,10 +192,6 @@ macro_rules! select {
             "expected a branch `pattern = future => handler`, \
              `pattern = future, if condition => handler` or `else => handler`"
         )
-    };
-
-    ($($branches:tt)*) => {
-        $crate::select!(@start (false) $($branches)*)
     };
 }
 

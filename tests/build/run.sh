@@ -142,21 +142,23 @@ case_optimised() {
   ((optimised > 0)) || { echo "no build compiled its units with -O1 alone"; return 1; }
 }
 
-# refused PREFIX SUFFIX CARGO_ENV...: the build must fail with a line of its own (after
-# cargo's indent) that starts with PREFIX and ends with SUFFIX, and compile no unit.
+# refused PREFIX SUFFIX CARGO_ENV...: the build must fail, compile no unit, and say one line
+# that starts with PREFIX and ends with SUFFIX first (the first of cargo's messages after its
+# progress lines: the build script's warning) and last (the last line of its error output).
 refused() {
   local prefix=$1 suffix=$2
   shift 2
   : > "$case_dir/log"
-  if env "$@" RUST_BACKTRACE=0 cargo build --quiet --target-dir "$case_dir/target" \
+  if env "$@" RUST_BACKTRACE=0 cargo build --target-dir "$case_dir/target" \
     --jobs "$jobs" > "$case_dir/out" 2>&1; then
     echo "the build succeeded with $*"
     return 1
   fi
-  local line
-  line=$(grep -m 1 -F -- "  $prefix" "$case_dir/out")
-  [[ $line == "  $prefix"*"$suffix" ]] || {
-    echo "with $* the build did not say: $prefix...$suffix"
+  local first last
+  first=$(grep -v -E '^ {0,12}[A-Z][a-z]+ ' "$case_dir/out" | head -n 1)
+  last=$(grep -v '^\s*$' "$case_dir/out" | tail -n 1)
+  [[ $first == "warning: quarn-macros@"*": $prefix"*"$suffix" && $last == "  $prefix"*"$suffix" ]] || {
+    echo "with $* the build did not say first and last: $prefix...$suffix"
     cat "$case_dir/out"
     return 1
   }
@@ -167,7 +169,7 @@ refused() {
 }
 
 # The refusals speak one line, before the units compile, of the compiler as the user
-# named it.
+# named it; a compiler that runs but fails says why between the line's two showings.
 case_refusals() {
   logger cxx c++
   refused "quarn-macros needs a C++20 compiler: \`$case_dir/bin/cxx\` compiles C++ 201703 " \
@@ -176,7 +178,14 @@ case_refusals() {
   refused "quarn-macros needs a C++20 compiler to build its core, and running \`$missing\` failed: " \
     "or set CXX to a C++20 compiler." CXX="$missing" || return 1
   refused "quarn-macros needs a C++20 compiler to build its core, and running \`ccache $missing\` failed: " \
-    "or set CXX to a C++20 compiler." CXX="ccache $missing" CCACHE_DIR="$case_dir/ccache"
+    "or set CXX to a C++20 compiler." CXX="ccache $missing" CCACHE_DIR="$case_dir/ccache" || return 1
+  refused "quarn-macros needs a C++20 compiler to build its core, and running \`$case_dir/bin/cxx\` failed: " \
+    "or set CXX to a C++20 compiler." CXX="$case_dir/bin/cxx" CXXFLAGS=-fno-such-flag || return 1
+  grep -q "^warning: quarn-macros@.*: .*-fno-such-flag" "$case_dir/out" || {
+    echo "the compiler's complaint about the flag was not shown:"
+    cat "$case_dir/out"
+    return 1
+  }
 }
 
 cases=("$@")

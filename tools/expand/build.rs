@@ -2,7 +2,7 @@
 //! `main` included, into one static library, from which the linker takes the program's
 //! entry point. The tool's sources are one more unity unit, compiled beside the core's.
 
-#[path = "../../build_script/build_core.rs"]
+#[path = "../../build_script/mod.rs"]
 mod build_core;
 
 use std::env;
@@ -21,7 +21,7 @@ fn main() {
     let mut core_build = tool_build.clone();
     build_core::without_cxx_runtime(&mut core_build);
     let msvc = tool_build.get_compiler().is_like_msvc();
-    build_core::without_rtti(&mut tool_build, msvc);
+    build_core::compiler::without_rtti(&mut tool_build, msvc);
     let mut units = build_core::core_units(&core_build, &src, &out);
     tool_build.include(&tool);
     let mut tool_unit = tool_build.clone();
@@ -32,13 +32,13 @@ fn main() {
 
 /// Writes the unit that includes every `.cpp` file of the tool and returns its path.
 fn write_tool_unit(tool: &str, out: &str) -> String {
-    let mut sources = build_core::find_sources(tool);
+    let mut sources = build_core::files::find_sources(tool);
     sources.sort();
     let mut text = String::new();
     for source in sources {
         text.push_str(&format!("#include \"{tool}/{source}\"\n"));
     }
     let unit = format!("{out}/quarn_expand_tool.cpp");
-    build_core::write_if_changed(&unit, &text);
+    build_core::files::write_if_changed(&unit, &text);
     unit
 }

@@ -4,8 +4,8 @@ use std::io;
 use std::num::NonZeroUsize;
 use std::thread;
 
-use super::config::{Config, RuntimeFlavor, UnhandledPanic};
-use super::Runtime;
+use super::running::Runtime;
+use super::scheduler::{Config, RuntimeFlavor, UnhandledPanic};
 
 /// Collects the options of a runtime and builds it.
 ///
@@ -28,6 +28,7 @@ impl Builder {
 
     /// A builder for a runtime that runs spawned tasks on a pool of worker threads.
     #[cfg(feature = "rt-multi-thread")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "rt-multi-thread")))]
     pub fn new_multi_thread() -> Builder {
         Builder::with_flavor(RuntimeFlavor::MultiThread)
     }

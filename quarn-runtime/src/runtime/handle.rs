@@ -4,10 +4,9 @@ use std::fmt;
 use std::future::Future;
 use std::sync::Arc;
 
-use super::config::{RuntimeFlavor, UnhandledPanic};
 use super::context;
-use super::scheduler::Shared;
-use crate::task::JoinHandle;
+use super::scheduler::{RuntimeFlavor, Shared, UnhandledPanic};
+use crate::raw::join::JoinHandle;
 
 /// A cheap, clonable reference to a runtime: spawns tasks on it and reports its options.
 #[derive(Clone)]

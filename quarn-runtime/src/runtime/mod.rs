@@ -11,120 +11,12 @@
 //! ```
 
 mod builder;
-mod config;
 pub(crate) mod context;
 mod handle;
+mod running;
 pub(crate) mod scheduler;
 
-use std::fmt;
-use std::future::Future;
-use std::io;
-use std::pin::pin;
-use std::sync::Arc;
-use std::task::{Context, Poll};
-
 pub use builder::Builder;
-pub use config::{RuntimeFlavor, UnhandledPanic};
 pub use handle::Handle;
-
-use crate::sync::{thread, Parker};
-use config::Config;
-use scheduler::{Driver, Job, MainWakeups, Shared};
-
-/// A running runtime: its scheduler, its clock and, for the multi-thread flavor, its
-/// worker threads. Dropping it stops the workers and cancels every unfinished task.
-pub struct Runtime {
-    handle: Handle,
-    workers: Vec<thread::JoinHandle<()>>,
-}
-
-impl Runtime {
-    pub(crate) fn start(config: Config) -> io::Result<Runtime> {
-        let mut runtime = Runtime {
-            handle: Handle {
-                shared: Arc::new(Shared::new(config)),
-            },
-            workers: Vec::new(),
-        };
-        if config.flavor == RuntimeFlavor::MultiThread {
-            for index in 0..config.worker_threads {
-                let shared = Arc::clone(&runtime.handle.shared);
-                // On failure `runtime` is dropped, which stops the workers already started.
-                let worker = thread::Builder::new()
-                    .name(format!("quarn-worker-{index}"))
-                    .spawn(move || {
-                        let _entered = context::enter(&shared, &shared.worker_parker(index));
-                        scheduler::run_worker(&shared, index);
-                    })?;
-                runtime.workers.push(worker);
-            }
-        }
-        Ok(runtime)
-    }
-
-    /// Runs `future` to completion on the current thread and returns its output. On the
-    /// current-thread flavor, spawned tasks run on this thread meanwhile.
-    ///
-    /// # Panics
-    /// When called on a thread that already drives a runtime, and when a spawned task
-    /// panics on a runtime built with [`UnhandledPanic::ShutdownRuntime`]. A panic of
-    /// `future` itself propagates.
-    pub fn block_on<F: Future>(&self, future: F) -> F::Output {
-        let shared = &self.handle.shared;
-        let parker = Arc::new(Parker::default());
-        let _entered = context::enter(shared, &parker);
-        let main = MainWakeups::new(shared, &parker);
-        let waker = main.waker();
-        let mut cx = Context::from_waker(&waker);
-        let mut future = pin!(future);
-        let mut driver = Driver::for_block_on(shared, parker);
-        loop {
-            match driver.next_job(Some(&main)) {
-                Job::PollMain => {
-                    if let Poll::Ready(output) = future.as_mut().poll(&mut cx) {
-                        return output;
-                    }
-                }
-                Job::Run(task) => driver.run(task),
-                // Only a task's panic stops a runtime while `block_on` borrows it.
-                Job::Stop => panic!(
-                    "a spawned task panicked and the runtime was built with \
-                     `UnhandledPanic::ShutdownRuntime`, so it has shut down"
-                ),
-            }
-        }
-    }
-
-    /// Spawns a task on this runtime; see [`crate::spawn`].
-    pub fn spawn<F>(&self, future: F) -> crate::task::JoinHandle<F::Output>
-    where
-        F: Future + Send + 'static,
-        F::Output: Send + 'static,
-    {
-        self.handle.spawn(future)
-    }
-
-    /// A handle to this runtime.
-    pub fn handle(&self) -> &Handle {
-        &self.handle
-    }
-}
-
-impl Drop for Runtime {
-    fn drop(&mut self) {
-        self.handle.shared.stop();
-        for worker in self.workers.drain(..) {
-            // A worker never unwinds: task panics are caught where the task is polled.
-            let _ = worker.join();
-        }
-        self.handle.shared.cancel_tasks();
-    }
-}
-
-impl fmt::Debug for Runtime {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_struct("Runtime")
-            .field("handle", &self.handle)
-            .finish_non_exhaustive()
-    }
-}
+pub use running::Runtime;
+pub use scheduler::{RuntimeFlavor, UnhandledPanic};

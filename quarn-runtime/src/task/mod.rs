@@ -1,13 +1,11 @@
 //! Spawning tasks and waiting for them.
 
-pub(crate) mod join;
-pub(crate) mod raw;
-
 use std::future::Future;
 use std::pin::Pin;
 use std::task::{Context, Poll};
 
-pub use join::{JoinError, JoinHandle};
+pub use crate::raw::join::{JoinError, JoinHandle};
+use crate::runtime::context;
 
 /// Spawns `future` as a task of the current runtime and returns the handle that yields
 /// its output. The task starts without being awaited; dropping the handle detaches it.
@@ -23,8 +21,8 @@ where
     F: Future + Send + 'static,
     F::Output: Send + 'static,
 {
-    crate::runtime::context::with_current(|shared| shared.spawn(future))
-        .unwrap_or_else(|| crate::runtime::context::outside_a_runtime("`quarn::spawn`"))
+    context::with_current(|shared| shared.spawn(future))
+        .unwrap_or_else(|| context::outside_a_runtime("`quarn::spawn`"))
 }
 
 /// Gives the other tasks a turn: returns after the scheduler has run whatever else was

@@ -1,8 +1,6 @@
 //! Timers on the runtime's clock.
 
-pub(crate) mod clock;
 mod instant;
-pub(crate) mod timers;
 
 use std::fmt;
 use std::future::Future;
@@ -13,9 +11,9 @@ use std::task::{Context, Poll};
 pub use instant::Instant;
 pub use std::time::Duration;
 
+use crate::raw::timers::TimerKey;
 use crate::runtime::context;
 use crate::runtime::scheduler::Shared;
-use timers::TimerKey;
 
 /// How far ahead a deadline too far to represent is put instead: about thirty years.
 const FAR_FUTURE: Duration = Duration::from_secs(86_400 * 365 * 30);

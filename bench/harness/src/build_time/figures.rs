@@ -31,6 +31,12 @@ pub struct Figures {
     pub rows: Vec<Row>,
 }
 
+/// An app built from clean and at the margin (see `apps`).
+pub struct App {
+    pub clean: Row,
+    pub marginal: Row,
+}
+
 /// One clean build.
 pub struct Sample {
     pub seconds: f64,
@@ -63,6 +69,8 @@ pub fn summarise(samples: Vec<Result<Sample, String>>) -> Outcome {
                 name: unit.name.clone(),
                 start: of(|u| u.start),
                 duration: of(|u| u.duration),
+                index: unit.index,
+                unlocked: unit.unlocked.clone(),
             }
         })
         .collect();

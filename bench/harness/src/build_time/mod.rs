@@ -5,6 +5,7 @@
 //! get cargo's build-override profile (no optimisation, no debug info), and not
 //! incrementally, as a crate from the registry.
 
+mod apps;
 mod figures;
 mod print;
 mod variant;
@@ -13,7 +14,7 @@ use crate::perf_stat::Counter;
 use crate::setup::Setup;
 use figures::{summarise, Figures, Row, Sample};
 use std::path::PathBuf;
-use variant::{copy_package, Variant};
+use variant::{copy_tree, Variant};
 
 pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
     let jobs = std::thread::available_parallelism().map_or(1, |n| n.get());
@@ -21,7 +22,8 @@ pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
         "Stage 4. Clean build of each macro crate as the dependency of an empty user crate \
          (build-override profile, not incremental), median of {runs} runs"
     );
-    copy_package(&setup.root, &setup.work.join("clean/ours/package"))?;
+    let tree = setup.work.join("clean/tree");
+    copy_tree(&setup.root, &tree)?;
     let variants = variants(setup);
     for variant in &variants {
         variant.write_user_crate()?;
@@ -48,6 +50,12 @@ pub fn run(setup: &Setup, runs: usize) -> Result<(), String> {
         })
         .collect();
     print::table(&Figures { jobs, rows });
+    println!(
+        "   An app on each runtime, from clean and at the margin (syn 2 with `full`, quote, \
+         proc-macro2 and cc already built in its target directory), median of {runs} runs"
+    );
+    let apps = apps::run(setup, &tree, runs, jobs, counter.as_ref())?;
+    print::apps(&apps, jobs);
     Ok(())
 }
 
@@ -85,7 +93,7 @@ fn variants(setup: &Setup) -> Vec<Variant> {
         variant(
             figures::OURS,
             "quarn-macros",
-            setup.work.join("clean/ours/package"),
+            setup.work.join("clean/tree"),
             Some(setup.root.join("Cargo.lock")),
             "ours",
         ),

@@ -57,27 +57,42 @@ impl Variant {
 
     pub fn clean_build(&self, jobs: usize, counter: Option<&Counter>) -> Result<Sample, String> {
         let target_dir = self.work.join("target");
+        let build = Build {
+            manifest: &self.user_dir().join("Cargo.toml"),
+            target_dir: &target_dir,
+            package: None,
+            jobs,
+        };
+        build.sample(&|| remove_dir(&target_dir), counter)
+    }
+}
+
+/// One `cargo build` with its timings: of the workspace of `manifest` or of one `package`
+/// of it, into `target_dir`.
+pub struct Build<'a> {
+    pub manifest: &'a Path,
+    pub target_dir: &'a Path,
+    pub package: Option<&'a str>,
+    pub jobs: usize,
+}
+
+impl Build<'_> {
+    /// The build measured after `prepare` set its target directory up; a sample that waited
+    /// on another cargo's lock of the package cache is prepared and taken again.
+    pub fn sample(
+        &self,
+        prepare: &dyn Fn() -> Result<(), String>,
+        counter: Option<&Counter>,
+    ) -> Result<Sample, String> {
         let mut tries = 0;
         loop {
-            if target_dir.exists() {
-                fs::remove_dir_all(&target_dir)
-                    .map_err(|e| format!("{}: {e}", target_dir.display()))?;
-            }
+            prepare()?;
             let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
             let mut command = match counter {
                 Some(counter) => counter.command(&cargo),
                 None => Command::new(&cargo),
             };
-            command
-                .arg("build")
-                .arg("--manifest-path")
-                .arg(self.user_dir().join("Cargo.toml"))
-                .arg("--target-dir")
-                .arg(&target_dir)
-                .args(["--timings", "-j", &jobs.to_string()])
-                .env("CARGO_INCREMENTAL", "0")
-                // Nothing the harness was given on its input may reach cargo's probes of rustc.
-                .stdin(Stdio::null());
+            self.arguments(&mut command).arg("--timings");
             let start = Instant::now();
             let output = command
                 .output()
@@ -94,16 +109,55 @@ impl Variant {
             return Ok(Sample {
                 seconds,
                 instructions: counter.and_then(Counter::instructions),
-                units: cargo_timings::read(&target_dir)?,
+                units: cargo_timings::read(self.target_dir)?,
             });
         }
     }
+
+    /// The build, unmeasured.
+    pub fn run(&self) -> Result<(), String> {
+        let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
+        let mut command = Command::new(cargo);
+        let output = self
+            .arguments(&mut command)
+            .output()
+            .map_err(|e| format!("running cargo: {e}"))?;
+        if output.status.success() {
+            Ok(())
+        } else {
+            Err(first_errors(&String::from_utf8_lossy(&output.stderr)))
+        }
+    }
+
+    fn arguments<'c>(&self, command: &'c mut Command) -> &'c mut Command {
+        command
+            .arg("build")
+            .arg("--manifest-path")
+            .arg(self.manifest)
+            .arg("--target-dir")
+            .arg(self.target_dir)
+            .args(["-j", &self.jobs.to_string()])
+            .env("CARGO_INCREMENTAL", "0")
+            // Nothing the harness was given on its input may reach cargo's probes of rustc.
+            .stdin(Stdio::null());
+        if let Some(package) = self.package {
+            command.args(["-p", package]);
+        }
+        command
+    }
+}
+
+pub fn remove_dir(dir: &Path) -> Result<(), String> {
+    if dir.exists() {
+        fs::remove_dir_all(dir).map_err(|e| format!("{}: {e}", dir.display()))?;
+    }
+    Ok(())
 }
 
 /// The files of the crate's package (its manifest's `include`), copied apart from the tree:
 /// cargo lists every file under a path dependency before it builds, and the tree's own build
 /// directories would make ours pay for a walk that a user's registry copy never has.
-pub fn copy_package(root: &Path, package: &Path) -> Result<(), String> {
+fn copy_package(root: &Path, package: &Path) -> Result<(), String> {
     if package.exists() {
         fs::remove_dir_all(package).map_err(|e| format!("{}: {e}", package.display()))?;
     }
@@ -135,6 +189,19 @@ fn included(manifest: &str) -> Option<Vec<&str>> {
     )
 }
 
+/// The crate's package (`copy_package`) and beside it, as in the tree, the runtime's
+/// packages, which depend on it by path.
+pub fn copy_tree(root: &Path, tree: &Path) -> Result<(), String> {
+    copy_package(root, tree)?;
+    for runtime in ["runtime", "quarn-runtime"] {
+        if root.join(runtime).exists() {
+            copy_dir(&root.join(runtime), &tree.join(runtime))?;
+        }
+    }
+    Ok(())
+}
+
+/// Copies the directory, but no build directory (`target`) in it.
 fn copy_dir(from: &Path, to: &Path) -> Result<(), String> {
     fs::create_dir_all(to).map_err(|e| format!("{}: {e}", to.display()))?;
     let entries = fs::read_dir(from).map_err(|e| format!("{}: {e}", from.display()))?;
@@ -142,6 +209,9 @@ fn copy_dir(from: &Path, to: &Path) -> Result<(), String> {
         let entry = entry.map_err(|e| format!("{}: {e}", from.display()))?;
         let path = entry.path();
         let target = to.join(entry.file_name());
+        if entry.file_name() == "target" {
+            continue;
+        }
         if path.is_dir() {
             copy_dir(&path, &target)?;
         } else {

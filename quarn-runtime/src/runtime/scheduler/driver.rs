@@ -2,15 +2,15 @@
 //! a poll of its `block_on` future), looks for work where it may be, fires the timers the
 //! thread is responsible for, and parks the thread when there is nothing to do.
 
-use std::cell::Cell;
 use std::sync::Arc;
 
+use super::local;
 use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
-use super::{Schedule, Shared};
+use super::shared::Shared;
+use crate::raw::task::{Polled, Schedule, Task};
 use crate::sync::atomic::{fence, Ordering};
-use crate::sync::{thread_local, Parker};
-use crate::task::raw::{Polled, Task};
+use crate::sync::Parker;
 
 /// How many jobs a thread takes from its own queue before it looks at the injection queue
 /// first, so that tasks queued from outside are not starved by a queue that never empties.
@@ -18,23 +18,6 @@ const INJECTION_INTERVAL: u32 = 61;
 
 /// The most tasks a thread moves from the injection queue to its own at a time.
 const INJECTION_BATCH: usize = 64;
-
-thread_local! {
-    /// The runtime (by address) and local queue of the thread, while it runs tasks.
-    static LOCAL_QUEUE: Cell<Option<(usize, usize)>> = const { Cell::new(None) };
-}
-
-fn address(shared: &Shared) -> usize {
-    std::ptr::from_ref(shared) as usize
-}
-
-/// The index of the calling thread's local queue in `shared`, if it runs tasks there.
-pub(super) fn local_queue(shared: &Shared) -> Option<usize> {
-    LOCAL_QUEUE
-        .with(Cell::get)
-        .filter(|(runtime, _)| *runtime == address(shared))
-        .map(|(_, index)| index)
-}
 
 /// What a thread driving the runtime does next.
 pub(crate) enum Job {
@@ -80,7 +63,7 @@ impl<'a> Driver<'a> {
 
     fn new(shared: &'a Shared, parker: Arc<Parker>, local: Option<usize>) -> Driver<'a> {
         if let Some(index) = local {
-            LOCAL_QUEUE.with(|current| current.set(Some((address(shared), index))));
+            local::enter(shared, index);
         }
         Driver {
             shared,
@@ -102,7 +85,7 @@ impl<'a> Driver<'a> {
             }
             self.ticks = self.ticks.wrapping_add(1);
             if let Some(local) = self.local {
-                self.shared.fire_due_timers(local);
+                self.shared.timers.fire_due(local, &self.shared.clock);
             }
             if let Some(job) = self.ready_job(main) {
                 self.found_work();
@@ -123,9 +106,7 @@ impl<'a> Driver<'a> {
 
     fn ready_job(&mut self, main: Option<&MainWakeups>) -> Option<Job> {
         let Some(local) = self.local else {
-            return main
-                .filter(|main| main.take(self.shared))
-                .map(|_| Job::PollMain);
+            return main.filter(|main| main.take()).map(|_| Job::PollMain);
         };
         let tasks_turn = main.is_none() || self.polled_main_last;
         if tasks_turn {
@@ -134,7 +115,7 @@ impl<'a> Driver<'a> {
                 return Some(Job::Run(task));
             }
         }
-        if main.is_some_and(|main| main.take(self.shared)) {
+        if main.is_some_and(|main| main.take()) {
             self.polled_main_last = true;
             return Some(Job::PollMain);
         }
@@ -226,7 +207,13 @@ impl<'a> Driver<'a> {
             || main.is_some_and(MainWakeups::is_woken)
             || (runs_tasks && shared.has_queued_tasks());
         if !has_work {
-            shared.park(&self.parker, self.timer_timeout());
+            shared.activity.park(
+                &self.parker,
+                self.timer_timeout(),
+                &shared.clock,
+                &shared.timers,
+                || shared.has_queued_tasks(),
+            );
         }
         if runs_tasks && !shared.idle.wake(&self.parker) {
             self.searching = true;
@@ -256,7 +243,7 @@ impl Drop for Driver<'_> {
             self.shared.idle.stop_searching();
         }
         if self.local.is_some() {
-            LOCAL_QUEUE.with(|current| current.set(None));
+            local::leave();
         }
     }
 }

@@ -1,23 +1,24 @@
 //! The wakeups of one `block_on` future.
 
-use std::sync::{Arc, Weak};
+use std::sync::Arc;
 use std::task::{Wake, Waker};
 
-use super::Shared;
-use crate::sync::atomic::{AtomicU8, Ordering};
+use crate::sync::atomic::{AtomicU8, AtomicUsize, Ordering};
 use crate::sync::Parker;
 
-/// The wakeups of one `block_on` future, counted in `Shared::main_wakeups` so that a paused
-/// clock waits for the future's next poll. Dropping it retires its waker, so a wakeup that
-/// arrives too late (or one left pending when the future panicked) is not counted as work
-/// waiting to be done, which would keep a paused clock from advancing.
+/// The wakeups of one `block_on` future, counted among the runtime's woken `block_on`
+/// futures (`Activity`) so that a paused clock waits for the future's next poll. Dropping it
+/// retires its waker, so a wakeup that arrives too late (or one left pending when the future
+/// panicked) is not counted as work waiting to be done, which would keep a paused clock
+/// from advancing.
 pub(crate) struct MainWakeups {
     waker: Arc<MainWaker>,
 }
 
 /// The waker of a `block_on` future: waking it asks the blocked thread to poll again.
 struct MainWaker {
-    runtime: Weak<Shared>,
+    /// The count of woken `block_on` futures of the runtime.
+    woken: Arc<AtomicUsize>,
     /// The thread inside `block_on`.
     parker: Arc<Parker>,
     /// `IDLE`, `WOKEN` or `RETIRED`. Whoever moves it to or from `WOKEN` then adjusts the
@@ -32,11 +33,11 @@ const RETIRED: u8 = 2;
 
 impl MainWakeups {
     /// Wakeups of a future that has not been polled yet: the first one is pending.
-    pub(crate) fn new(runtime: &Arc<Shared>, parker: &Arc<Parker>) -> MainWakeups {
-        runtime.main_wakeups.fetch_add(1, Ordering::SeqCst);
+    pub(super) fn new(woken: &Arc<AtomicUsize>, parker: &Arc<Parker>) -> MainWakeups {
+        woken.fetch_add(1, Ordering::SeqCst);
         MainWakeups {
             waker: Arc::new(MainWaker {
-                runtime: Arc::downgrade(runtime),
+                woken: Arc::clone(woken),
                 parker: Arc::clone(parker),
                 status: AtomicU8::new(WOKEN),
             }),
@@ -52,14 +53,14 @@ impl MainWakeups {
     }
 
     /// Consumes a pending wakeup; `false` when there is none.
-    pub(super) fn take(&self, runtime: &Shared) -> bool {
+    pub(super) fn take(&self) -> bool {
         let woken = self
             .waker
             .status
             .compare_exchange(WOKEN, IDLE, Ordering::SeqCst, Ordering::SeqCst)
             .is_ok();
         if woken {
-            runtime.main_wakeups.fetch_sub(1, Ordering::SeqCst);
+            self.waker.woken.fetch_sub(1, Ordering::SeqCst);
         }
         woken
     }
@@ -68,9 +69,7 @@ impl MainWakeups {
 impl Drop for MainWakeups {
     fn drop(&mut self) {
         if self.waker.status.swap(RETIRED, Ordering::SeqCst) == WOKEN {
-            if let Some(runtime) = self.waker.runtime.upgrade() {
-                runtime.main_wakeups.fetch_sub(1, Ordering::SeqCst);
-            }
+            self.waker.woken.fetch_sub(1, Ordering::SeqCst);
         }
     }
 }
@@ -88,9 +87,7 @@ impl Wake for MainWaker {
         if !woken {
             return;
         }
-        if let Some(runtime) = self.runtime.upgrade() {
-            runtime.main_wakeups.fetch_add(1, Ordering::SeqCst);
-        }
+        self.woken.fetch_add(1, Ordering::SeqCst);
         self.parker.unpark();
     }
 }

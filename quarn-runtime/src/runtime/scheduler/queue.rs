@@ -5,9 +5,9 @@
 use std::collections::VecDeque;
 use std::sync::Arc;
 
+use crate::raw::task::Task;
 use crate::sync::atomic::{AtomicUsize, Ordering};
 use crate::sync::{lock, Mutex, MutexGuard};
-use crate::task::raw::Task;
 
 #[derive(Default)]
 pub(super) struct RunQueue {

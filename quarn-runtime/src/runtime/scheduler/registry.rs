@@ -5,9 +5,9 @@
 use std::collections::HashMap;
 use std::sync::Arc;
 
+use crate::raw::task::Task;
 use crate::sync::atomic::{AtomicBool, Ordering};
 use crate::sync::{lock, Mutex};
-use crate::task::raw::Task;
 
 pub(super) struct Registry {
     shards: Box<[Mutex<Shard>]>,

@@ -6,7 +6,7 @@
 use std::collections::BTreeMap;
 use std::task::Waker;
 
-use super::clock::Ticks;
+use super::clock::{Clock, Ticks};
 use crate::sync::atomic::{AtomicU64, Ordering};
 use crate::sync::{lock, Mutex};
 
@@ -119,9 +119,21 @@ impl Timers {
             .min()
     }
 
+    /// Wakes the tasks whose timers in `shard` are due on `clock`. The clock is read only
+    /// when the shard has a timer.
+    pub(crate) fn fire_due(&self, shard: usize, clock: &Clock) {
+        let Some(earliest) = self.earliest(shard) else {
+            return;
+        };
+        let now = clock.ticks(clock.now());
+        if earliest <= now {
+            self.take_due(shard, now).into_iter().for_each(Waker::wake);
+        }
+    }
+
     /// Removes the timers of `shard` whose deadline is `now` or earlier and gives their
     /// wakers, in deadline order.
-    pub(crate) fn take_due(&self, shard: usize, now: Ticks) -> Vec<Waker> {
+    fn take_due(&self, shard: usize, now: Ticks) -> Vec<Waker> {
         let target = &self.shards[shard];
         let mut pending = lock(&target.pending);
         let later = pending.wakers.split_off(&(now, u64::MAX));

@@ -6,43 +6,15 @@
 //!
 //! The checker has no clock, so timers are checked on a paused clock only.
 
-use std::future::poll_fn;
+mod signal;
+
 use std::sync::Arc;
-use std::task::{Poll, Waker};
 use std::time::Duration;
 
 use crate::runtime::{Builder, Runtime};
-use crate::sync::{lock, thread, Mutex};
+use crate::sync::thread;
 use crate::time::{self, Instant};
-
-/// A flag that a task or a thread raises, waking whoever awaits it.
-#[derive(Default)]
-struct Signal {
-    state: Mutex<(bool, Option<Waker>)>,
-}
-
-impl Signal {
-    fn raise(&self) {
-        let waiting = {
-            let mut state = lock(&self.state);
-            state.0 = true;
-            state.1.take()
-        };
-        waiting.into_iter().for_each(Waker::wake);
-    }
-
-    async fn raised(&self) {
-        poll_fn(|cx| {
-            let mut state = lock(&self.state);
-            if state.0 {
-                return Poll::Ready(());
-            }
-            state.1 = Some(cx.waker().clone());
-            Poll::Pending
-        })
-        .await;
-    }
-}
+use signal::Signal;
 
 fn one_worker(paused: bool) -> Runtime {
     Builder::new_multi_thread()
