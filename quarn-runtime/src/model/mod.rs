@@ -12,13 +12,17 @@ use std::sync::Arc;
 use std::time::Duration;
 
 use crate::runtime::{Builder, Runtime};
-use crate::sync::thread;
+use crate::sync::{thread, Parker};
 use crate::time::{self, Instant};
 use signal::Signal;
 
 fn one_worker(paused: bool) -> Runtime {
+    workers(1, paused)
+}
+
+fn workers(count: usize, paused: bool) -> Runtime {
     Builder::new_multi_thread()
-        .worker_threads(1)
+        .worker_threads(count)
         .start_paused(paused)
         .enable_all()
         .build()
@@ -63,6 +67,27 @@ fn a_task_woken_from_another_thread_runs_again() {
         let raiser = thread::spawn(move || signal.raise());
         runtime.block_on(task).unwrap();
         raiser.join().unwrap();
+    });
+}
+
+#[test]
+fn a_task_queued_behind_a_blocked_worker_is_taken_by_the_other_worker() {
+    // The first task blocks its worker until the task it spawned, queued on that same
+    // worker, has run: only the other worker, woken or searching, can run it. With three
+    // threads, a third preemption multiplies the interleavings past a few minutes.
+    let mut model = loom::model::Builder::new();
+    model.preemption_bound = Some(model.preemption_bound.map_or(2, |bound| bound.min(2)));
+    model.check(|| {
+        let runtime = workers(2, false);
+        let blocked = runtime.spawn(async {
+            let ran = Arc::new(Parker::default());
+            let _spawned = crate::spawn({
+                let ran = Arc::clone(&ran);
+                async move { ran.unpark() }
+            });
+            ran.park(None);
+        });
+        runtime.block_on(blocked).unwrap();
     });
 }
 
