@@ -5,9 +5,10 @@ use super::files::{announce, end, stop, var, write_if_changed};
 use std::process::Command;
 
 /// The optimisation level of the core when cargo asks for any (`OPT_LEVEL` 1, 2, 3, `s` or
-/// `z`: a build-override or an optimised profile). `-O1` gives nearly all of `-O2`'s
-/// expansion speed for much less build time (the benchmark's expansion and clean-build
-/// stages give the figures for either level).
+/// `z`: a profile override of this package or a build-override; a profile's own
+/// `opt-level` does not reach a proc macro). `-O1` gives nearly all of `-O2`'s expansion
+/// speed for much less build time (the benchmark's expansion and clean-build stages give
+/// the figures for either level).
 const OPTIMISED: &str = "1";
 
 /// The `cc` configuration of code built with the core (`without_cxx_runtime` makes it the

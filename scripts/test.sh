@@ -5,10 +5,11 @@
 # listing every source, no core layer including the seam's headers, the quick start building the library alone, clippy, that the proc
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
-# runtime's rt-only build, the model check of the scheduler's protocols (loom), the examples,
-# the test-mode compile-fail fixtures, quarn-expand
-# as `cargo install` installs it, the golden expansions, that the three crates package and build
-# from their packages, the C++ unit tests (also under valgrind), that the benchmarks
+# runtime's rt-only build, the model check of the scheduler's protocols (loom),
+# rust-analyzer expanding as rustc does, the examples, the test-mode
+# compile-fail fixtures, quarn-expand as `cargo install` installs it, the golden expansions,
+# the workspace's own tests on the oldest Rust it declares, that the three crates publish
+# (a dry run: each built from its package) without a packaging warning, the C++ unit tests (also under valgrind), that the benchmarks
 # build, the benchmark harness's tests and lints of its typical macro crate; the robustness lane: the unit and robustness tests under ASan and UBSan (clang,
 # with the fuzz targets), a short run of every fuzz target (tests/fuzz/run.sh runs
 # long ones), the concurrency test under ThreadSanitizer, and input 100,000 groups deep
@@ -21,9 +22,9 @@
 # The cargo, CMake, robustness and build lanes run side by side, each in build directories
 # of its own (target/ci, target/loom; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
 # target/build-tests) and with QUARN_JOBS jobs (default: the cores, at most 4), and each
-# lane's log is printed when it ends. Every step runs even after a failure. rustfmt and
-# clippy are fetched with rustup when the toolchain lacks them; where that fails, their step
-# is skipped and the summary says so.
+# lane's log is printed when it ends. Every step runs even after a failure. rustfmt, clippy
+# and rust-analyzer are fetched with rustup when the toolchain lacks them; where that fails,
+# or the oldest Rust is not installed, their step is skipped and the summary says so.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -92,10 +93,10 @@ install_expand() {
 
 run_examples() {
   local example status=0
-  for example in examples/*.rs; do
+  for example in runtime/examples/*.rs; do
     [[ -f "$example" ]] || continue
-    cargo run --quiet --target-dir target/ci --jobs "$jobs" --example "$(basename "$example" .rs)" ||
-      status=1
+    cargo run --quiet -p quarn --target-dir target/ci --jobs "$jobs" \
+      --example "$(basename "$example" .rs)" || status=1
   done
   return $status
 }
@@ -136,12 +137,25 @@ cargo_lane() {
   fi
   step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
     -p quarn-runtime -p quarn "${cargo_args[@]}"
+  if [[ $have_rust_analyzer == yes ]]; then
+    step "rust-analyzer expands as rustc does" tests/ide/run.sh
+  else
+    skip "rust-analyzer expands as rustc does" "the toolchain has no rust-analyzer and rustup could not add it"
+  fi
   step "examples" run_examples
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
-  step "package (the three crates, verified)" cargo package -p quarn-macros -p quarn-runtime \
-    -p quarn --allow-dirty --target-dir target/ci-package --jobs "$jobs"
+  step "body answers through rustc" tests/seam/run.sh
+  local msrv
+  msrv=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
+  if rustup run "$msrv" cargo --version > /dev/null 2>&1; then
+    step "Rust $msrv, the oldest supported" scripts/check-msrv.sh --jobs "$jobs"
+  else
+    skip "Rust $msrv, the oldest supported" "its toolchain is not installed (.ci/run installs it)"
+  fi
+  step "publish dry run (every package, verified)" scripts/check-publish.sh \
+    --target-dir target/ci-package --jobs "$jobs"
   step "benchmark harness builds" cargo check --manifest-path bench/Cargo.toml --workspace \
     --target-dir target/ci-bench --jobs "$jobs"
   step "benchmark harness tests" cargo test --manifest-path bench/Cargo.toml -p bench-harness \
@@ -186,6 +200,8 @@ have_rustfmt=no
 have_clippy=no
 rust_component rustfmt cargo fmt --version && have_rustfmt=yes
 rust_component clippy cargo clippy --version && have_clippy=yes
+have_rust_analyzer=no
+rust_component rust-analyzer rust-analyzer --version && have_rust_analyzer=yes
 
 lint_lane > "$logs/lint.log" 2>&1
 cat "$logs/lint.log"

@@ -8,12 +8,19 @@
 //!
 //! The logic lives in the C++ core; this crate is the table rustc loads and the conversion
 //! of token streams (see `bridge`). `quarn-expand` prints what the attributes generate for a
-//! file; install it from a clone of the repository with `cargo install --path tools/expand`.
+//! file; install it from the repository with
+//! `cargo install --git https://github.com/quarn-rs/quarn-macros quarn-expand`, or from a
+//! clone of it with `cargo install --path tools/expand`.
 
 mod bridge;
 
 use bridge::{expand_attribute, expand_function, Macro};
 use proc_macro::TokenStream;
+
+// The package's README, whose examples run as doc tests.
+#[cfg(doctest)]
+#[doc = include_str!("../CRATE.md")]
+struct CrateReadme;
 
 /// Marks an `async fn` as the program's entry point: the function becomes an ordinary one
 /// that builds a `quarn` runtime with the options written in the attribute and blocks on
@@ -102,8 +109,9 @@ use proc_macro::TokenStream;
 /// # What it generates
 ///
 /// The body becomes an `async` block, which a runtime built by the options blocks on
-/// (`quarn-expand`, installed by `cargo install --path tools/expand` from a clone of the
-/// repository, prints this for any file). `#[quarn::main(worker_threads = 2)]` on
+/// (`quarn-expand`, installed by `cargo install --git
+/// https://github.com/quarn-rs/quarn-macros quarn-expand`, prints this for any file).
+/// `#[quarn::main(worker_threads = 2)]` on
 /// `async fn main() { println!("hello"); }` gives:
 ///
 /// ```text

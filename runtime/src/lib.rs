@@ -44,6 +44,11 @@
 #[cfg(feature = "macros")]
 mod select;
 
+// The package's README, whose example runs as a doc test.
+#[cfg(all(doctest, feature = "macros", feature = "rt-multi-thread"))]
+#[doc = include_str!("../README.md")]
+struct Readme;
+
 // `#[macro_export]` put it at the runtime's root; here it is where the code that the
 // attributes generate names it (`quarn::pin!`).
 #[doc(inline)]

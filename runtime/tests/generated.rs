@@ -6,7 +6,8 @@
 
 use std::future::Future;
 use std::pin::Pin;
-use std::task::{Context, Poll, Waker};
+use std::sync::Arc;
+use std::task::{Context, Poll, Wake, Waker};
 
 use quarn::runtime::{Handle, RuntimeFlavor, UnhandledPanic};
 
@@ -75,8 +76,16 @@ async fn two_step(value: u32) -> u32 {
     value
 }
 
+/// A waker that does nothing: the polls are made by hand.
+struct Noop;
+
+impl Wake for Noop {
+    fn wake(self: Arc<Self>) {}
+}
+
 fn poll_twice<F: Future + ?Sized>(mut future: Pin<&mut F>) -> (bool, Option<F::Output>) {
-    let mut cx = Context::from_waker(Waker::noop());
+    let waker = Waker::from(Arc::new(Noop));
+    let mut cx = Context::from_waker(&waker);
     let first = future.as_mut().poll(&mut cx).is_pending();
     match future.as_mut().poll(&mut cx) {
         Poll::Ready(value) => (first, Some(value)),

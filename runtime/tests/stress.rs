@@ -263,7 +263,8 @@ where
 {
     let (sender, receiver) = mpsc::channel();
     let _detached = handle.spawn(async move {
-        let _ = sender.send(future.await);
+        let output = future.await;
+        let _ = sender.send(output);
     });
     receiver.recv().expect("the task ended without a result")
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/inline.h"
+#include "base/memory.h"
 #include "base/str_view.h"
 
 namespace quarn {
@@ -61,7 +62,7 @@ class String {
   QUARN_INLINE size_t size() const { return size_; }
   QUARN_INLINE bool empty() const { return size_ == 0; }
   // Whether an allocation failed, so that bytes are missing.
-  QUARN_INLINE bool lost() const { return lost_; }
+  QUARN_INLINE bool lost() const { return kLostSeen && lost_; }
   QUARN_INLINE const char* begin() const { return data_; }
   QUARN_INLINE const char* end() const { return data_ + size_; }
   QUARN_INLINE char operator[](size_t i) const { return data_[i]; }

@@ -1,8 +1,8 @@
 // The core's growable array: a pointer, a size and a capacity, iterated by pointer.
 //
 // Out of memory, a Vec keeps what it holds, takes nothing more and says so: lost(). Copies
-// and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (see
-// Context::keep), so a failed allocation ends the expansion instead of thinning its output.
+// and appends of a lost Vec are lost too. The failed allocation has failed the expansion
+// already (see take()), so a reader checks lost() only to stop work that is of no use.
 #pragma once
 
 #include <cstddef>
@@ -86,7 +86,7 @@ class Vec {
   QUARN_INLINE size_t size() const { return size_; }
   QUARN_INLINE bool empty() const { return size_ == 0; }
   // Whether an allocation failed, so that elements are missing.
-  QUARN_INLINE bool lost() const { return lost_; }
+  QUARN_INLINE bool lost() const { return kLostSeen && lost_; }
   QUARN_INLINE T* data() { return data_; }
   QUARN_INLINE const T* data() const { return data_; }
   QUARN_INLINE T* begin() { return data_; }
@@ -290,9 +290,9 @@ class Vec {
   bool reallocate(size_t capacity) {
     static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
     T* moved = nullptr;
-    if (!lost_ && capacity <= static_cast<size_t>(-1) / kElementSize) {
-      moved = static_cast<T*>(allocate(capacity * kElementSize));
-    }
+    const bool fits = capacity <= static_cast<size_t>(-1) / kElementSize;
+    if (!lost_ && fits) moved = static_cast<T*>(take(capacity * kElementSize));
+    if (!lost_ && !fits) note_out_of_memory();  // more than any heap holds
     if (moved == nullptr) {
       lost_ = true;
       return false;

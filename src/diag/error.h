@@ -34,8 +34,8 @@ class Error {
   ~Error();
 
   static Error at(Span span, String text);
-  // An error that is lost(): whoever takes it to the output fails the expansion as out of
-  // memory. For readers and setters that found a container they filled lost.
+  // An error that is lost(), for readers and setters that found a container they filled
+  // lost and stop there: memory ran out, which has failed the expansion already.
   static Error out_of_memory();
   static Error over(Span start, Span end, String text);
   // Start at the first tree, end at the last; the call site if there is none.

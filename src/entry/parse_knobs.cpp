@@ -33,18 +33,6 @@ constexpr Template kLetBodyPinned = compiled("let body : :: core :: pin :: Pin <
 constexpr Template kFutureOutput = compiled("& mut dyn :: core :: future :: Future < Output =");
 constexpr Template kIsBody = compiled(">> = body ;");
 
-// The first and the last tree of the body's last statement; the call site for no statement.
-struct LastStatement {
-  Span start = kCallSite;
-  Span end = kCallSite;
-};
-
-LastStatement last_statement_of(const ItemFn& item) {
-  if (item.statements.empty()) return {};
-  const TokenStream& last = item.statements.back();
-  return {last.front().span, last.back().span};
-}
-
 TokenStream crate_path_of(const FinalConfig& config, Span start) {
   TokenStream path;
   if (config.crate_path) {
@@ -123,7 +111,7 @@ TokenStream body_statements_of(Context& ctx, const ItemFn& item, EntryKind entry
 
 TokenStream parse_knobs(Context& ctx, ItemFn item, EntryKind entry, const FinalConfig& config) {
   item.signature.clear_async();
-  const LastStatement last = last_statement_of(item);
+  const LastStatement last = item.last_statement;
   const TokenStream crate_path = crate_path_of(config, last.start);
   const TokenStream builder = builder_of(ctx, config, crate_path, last.start);
   const TokenStream added_attributes =

@@ -68,7 +68,7 @@ Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));
-  if (!ctx.check(names)) return Expansion{};
+  if (names.lost()) return Expansion{};
   Quote out(ctx, kCallSite);
   quote_output_enum(out, names);
   quote_mask(out, branches);

@@ -51,7 +51,6 @@ class Cursor {
   void take(size_t count, TokenStream& out) {
     QUARN_ASSERT(count <= trees_->size() - pos_);
     append(out, trees_->data() + pos_, trees_->data() + pos_ + count);
-    ctx_->check(out);
     pos_ += count;
   }
   // Takes the next tree. Precondition: !at_end().
@@ -71,8 +70,8 @@ class Cursor {
   Error error(StringView text) const;
   Error error(const char* text) const { return error(StringView(text)); }
   Error error(String text) const;
-  // Ends a reader that found a container it filled lost: the Context has failed already,
-  // so the error is never shown.
+  // Ends a reader that found a container it filled lost, as there is no use going on: the
+  // Context has failed already, so the error is never shown.
   Error out_of_memory() const { return Error::out_of_memory(); }
 
   // The trees from `start` (a fork of this cursor taken earlier) up to here.

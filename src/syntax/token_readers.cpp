@@ -34,7 +34,6 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
     const TokenTree& next = level.take();
     if (!next.is_group(Delimiter::None)) return &next;
     stack.push(WalkLevel{&ctx.contents(next), 0});
-    ctx.check(stack);
   }
   return nullptr;
 }

@@ -41,13 +41,12 @@ Quote& Quote::close() {
     ctx_.fail(internal_msg::kClosesUnopenedGroup);
     return *this;
   }
-  if (trees_.close(ctx_) == nullptr) ctx_.out_of_memory();
+  trees_.close(ctx_);  // null out of memory, which the Context's heap has seen
   return *this;
 }
 
 TokenStream Quote::finish() {
   if (trees_.has_open()) ctx_.fail(internal_msg::kLeavesGroupOpen);
-  ctx_.check(trees_);
   return trees_.finish();
 }
 

@@ -8,8 +8,9 @@
 #
 # Cases: libcxx (clang++ with libc++), ccache (CXX="ccache g++"), target (--target with the
 # target's own CXX_<triple>), serial (-j 1: never two compilers, or a compiler and rustc, at
-# once), optimised (a build-override profile gets an optimised core), refusals (the one-line
-# errors for a compiler without C++20 and for one that does not run).
+# once), optimised (a build-override or a package override of quarn-macros gets an optimised
+# core), refusals (the one-line errors for a compiler without C++20 and for one that does
+# not run).
 # QUARN_JOBS (default 4) sets cargo's jobs, except where a case sets its own.
 set -uo pipefail
 
@@ -46,7 +47,7 @@ fresh() {
 use_macros() {
   local args=(--target-dir "$case_dir/target" "$@")
   local answer
-  answer=$(cargo run --quiet --example hello "${args[@]}") || return 1
+  answer=$(cargo run --quiet -p quarn --example hello "${args[@]}") || return 1
   [[ $answer == *"the tasks' squares add up to 14" ]] || {
     echo "the example printed: $answer"
     return 1
@@ -125,21 +126,27 @@ case_serial() {
   fi
 }
 
-# `[profile.dev.build-override] opt-level = 3` makes the core optimised too: the proc macro
-# the runtime's build loads has every unit at -O1. (Cargo also builds the crate as the
-# example's own package, in the plain dev profile, for nothing to load.)
+# `[profile.dev.build-override] opt-level = 3`, and `[profile.dev.package.quarn-macros]
+# opt-level = 1` as CRATE.md advises, make the core optimised too: the proc macro the
+# runtime's build loads has every unit at -O1.
 case_optimised() {
   logger cxx c++
-  CXX="$case_dir/bin/cxx" use_macros --jobs "$jobs" \
-    --config 'profile.dev.build-override.opt-level=3' || return 1
-  local optimised
-  optimised=$(unit_compiles | awk '
-    { for (i = 1; i < NF; i++) if ($i == "-o") out = $(i + 1)
-      sub("/[^/]*$", "", out)
-      units[out]++
-      if (/ -O1 / && !/ -O0 /) fast[out]++ }
-    END { for (out in units) if (fast[out] == units[out]) builds++; print builds + 0 }')
-  ((optimised > 0)) || { echo "no build compiled its units with -O1 alone"; return 1; }
+  local setting optimised
+  for setting in 'profile.dev.build-override.opt-level=3' \
+    'profile.dev.package.quarn-macros.opt-level=1'; do
+    : > "$case_dir/log"
+    CXX="$case_dir/bin/cxx" use_macros --jobs "$jobs" --config "$setting" || return 1
+    optimised=$(unit_compiles | awk '
+      { for (i = 1; i < NF; i++) if ($i == "-o") out = $(i + 1)
+        sub("/[^/]*$", "", out)
+        units[out]++
+        if (/ -O1 / && !/ -O0 /) fast[out]++ }
+      END { for (out in units) if (fast[out] == units[out]) builds++; print builds + 0 }')
+    ((optimised > 0)) || {
+      echo "$setting: no build compiled its units with -O1 alone"
+      return 1
+    }
+  done
 }
 
 # refused PREFIX SUFFIX CARGO_ENV...: the build must fail, compile no unit, and say one line

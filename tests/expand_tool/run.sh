@@ -5,7 +5,7 @@
 #   the same through standard input (the file then named <stdin>),
 #   and, when rustfmt is on the PATH, that rustfmt reads the output as Rust, and the
 #   formatted output with NAME.rustfmt where there is one.
-# Then the usage and input errors, which exit with 2.
+# Then help and version (exit 0) and the usage and input errors (one line, exit 2).
 #
 #   tests/expand_tool/run.sh TOOL            check; exits non-zero on any difference
 #   tests/expand_tool/run.sh TOOL --bless    rewrite the expectations (read them before committing)
@@ -78,7 +78,7 @@ check_golden() {
   echo "ok     $name"
 }
 
-# check_usage LABEL STATUS FIRST_LINE ARGS...: the exit status and the first line of stderr.
+# check_usage LABEL STATUS LINE ARGS...: the exit status and stderr, one line.
 check_usage() {
   local label=$1 expected_status=$2 expected_line=$3 status
   shift 3
@@ -86,8 +86,24 @@ check_usage() {
   status=$?
   local line
   line=$(head -n 1 "$scratch/err")
-  if ((status != expected_status)) || [[ $line != "$expected_line" ]]; then
+  if ((status != expected_status)) || [[ $line != "$expected_line" ]] ||
+    (($(wc -l < "$scratch/err") != 1)); then
     fail "$label: exit status $status, first line of stderr: $line"
+    return
+  fi
+  echo "ok     $label"
+}
+
+# check_output LABEL EXPECTED_FIRST_LINE ARGS...: exit status 0, nothing on stderr, and the
+# first line of stdout.
+check_output() {
+  local label=$1 expected_line=$2 status line
+  shift 2
+  "$tool" "$@" > "$scratch/out" 2> "$scratch/err" < /dev/null
+  status=$?
+  line=$(head -n 1 "$scratch/out")
+  if ((status != 0)) || [[ -s "$scratch/err" || $line != "$expected_line" ]]; then
+    fail "$label: exit status $status, first line of stdout: $line"
     return
   fi
   echo "ok     $label"
@@ -99,11 +115,20 @@ done
 [[ $bless == --bless ]] && exit 0
 
 usage="usage: quarn-expand [--plain] [FILE]"
-check_usage "unknown option" 2 "$usage" --frobnicate
-check_usage "two inputs" 2 "$usage" main_options.rs test_forms.rs
+version="quarn-expand $(sed -n 's/^version = "\(.*\)"$/\1/p' ../../tools/expand/Cargo.toml)"
+check_output "help" "$usage" --help
+check_output "help, short" "$usage" -h
+check_output "help wins over a bad argument" "$usage" --frobnicate -h
+check_output "version" "$version" --version
+check_output "version, short" "$version" -V
+see_help="(see \`quarn-expand --help\`)"
+check_usage "unknown option" 2 "error: unknown option \`--frobnicate\` $see_help" --frobnicate
+check_usage "unknown short option" 2 "error: unknown option \`-x\` $see_help" main_options.rs -x
+check_usage "two inputs" 2 \
+  "error: unexpected argument \`test_forms.rs\`: only one FILE is read $see_help" \
+  main_options.rs test_forms.rs
 check_usage "unreadable file" 2 "error: couldn't read \`missing.rs\`: No such file or directory" \
   missing.rs
-check_usage "help" 0 "" --help
 
 if ((!have_rustfmt)); then
   echo "note: rustfmt is not on the PATH: the rustfmt checks were skipped"

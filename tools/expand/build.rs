@@ -22,6 +22,8 @@ fn main() {
     build_core::without_cxx_runtime(&mut core_build);
     let msvc = tool_build.get_compiler().is_like_msvc();
     build_core::compiler::without_rtti(&mut tool_build, msvc);
+    let version = format!("\"{}\"", env!("CARGO_PKG_VERSION"));
+    tool_build.define("QUARN_EXPAND_VERSION", version.as_str());
     let mut units = build_core::core_units(&core_build, &src, &out);
     tool_build.include(&tool);
     let mut tool_unit = tool_build.clone();

@@ -25,10 +25,17 @@ constexpr std::string_view kUsage =
     "#[test] imported from quarn) replaced by what the attribute generates, and reports the\n"
     "errors the attributes report, as the compiler does.\n"
     "\n"
-    "  --plain   lay the output out by the tool's own rules, without rustfmt\n"
-    "  --help    print this text\n"
+    "  --plain         lay the output out by the tool's own rules, without rustfmt\n"
+    "  -h, --help      print this text\n"
+    "  -V, --version   print the version\n"
     "\n"
     "Exit status: 0 expanded, 1 an error was reported, 2 bad usage or unreadable input.\n";
+
+// The package's version, given by the build (cargo's or CMake's, from tools/expand/Cargo.toml).
+#ifndef QUARN_EXPAND_VERSION
+#error "QUARN_EXPAND_VERSION names the tool's version"
+#endif
+constexpr std::string_view kVersion = "quarn-expand " QUARN_EXPAND_VERSION "\n";
 
 constexpr int kExpanded = 0;
 constexpr int kReported = 1;
@@ -39,27 +46,49 @@ struct Options {
   std::optional<std::string> path;  // absent: standard input
 };
 
-std::optional<Options> parse_options(int argc, char** argv) {
+// What the command line asks for, or why it cannot be done.
+struct Command {
+  enum class Kind { kRun, kHelp, kVersion, kBadUsage };
+  Kind kind = Kind::kRun;
   Options options;
+  std::string error;  // kBadUsage: one line naming the argument at fault
+};
+
+bool is_flag(std::string_view arg, std::string_view short_name, std::string_view long_name) {
+  return arg == short_name || arg == long_name;
+}
+
+// Help and version win wherever they stand, as in other command-line tools; otherwise the
+// first argument that cannot be used is the one named.
+Command parse_command(int argc, char** argv) {
+  Command command;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view arg = argv[index];
+    if (is_flag(arg, "-h", "--help")) return {Command::Kind::kHelp, {}, {}};
+    if (is_flag(arg, "-V", "--version")) command.kind = Command::Kind::kVersion;
+  }
+  if (command.kind == Command::Kind::kVersion) return command;
   bool have_input = false;
   for (int index = 1; index < argc; ++index) {
     const std::string_view arg = argv[index];
     if (arg == "--plain") {
-      options.plain = true;
+      command.options.plain = true;
       continue;
     }
-    if (have_input || (arg.size() > 1 && arg[0] == '-')) return std::nullopt;
+    if (arg.size() > 1 && arg[0] == '-') {
+      command.kind = Command::Kind::kBadUsage;
+      command.error = "unknown option `" + std::string(arg) + "`";
+      return command;
+    }
+    if (have_input) {
+      command.kind = Command::Kind::kBadUsage;
+      command.error = "unexpected argument `" + std::string(arg) + "`: only one FILE is read";
+      return command;
+    }
     have_input = true;
-    if (arg != "-") options.path = std::string(arg);
+    if (arg != "-") command.options.path = std::string(arg);
   }
-  return options;
-}
-
-bool wants_help(int argc, char** argv) {
-  for (int index = 1; index < argc; ++index) {
-    if (std::string_view(argv[index]) == "--help") return true;
-  }
-  return false;
+  return command;
 }
 
 std::optional<std::string> read_all(std::istream& in) {
@@ -103,21 +132,30 @@ int run(const Options& options) {
   return expansion.errors.empty() ? kExpanded : kReported;
 }
 
+// Help and version go to stdout with status 0; bad usage is one line on stderr, status 2.
+int dispatch(const Command& command) {
+  switch (command.kind) {
+    case Command::Kind::kHelp:
+      std::cout << kUsage;
+      return kExpanded;
+    case Command::Kind::kVersion:
+      std::cout << kVersion;
+      return kExpanded;
+    case Command::Kind::kBadUsage:
+      std::cerr << "error: " << command.error << " (see `quarn-expand --help`)\n";
+      return kUsageOrInput;
+    case Command::Kind::kRun:
+      break;
+  }
+  return run(command.options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  if (wants_help(argc, argv)) {
-    std::cout << kUsage;
-    return kExpanded;
-  }
-  const std::optional<Options> options = parse_options(argc, argv);
-  if (!options) {
-    std::cerr << kUsage;
-    return kUsageOrInput;
-  }
   try {
-    return run(*options);
+    return dispatch(parse_command(argc, argv));
   } catch (const std::bad_alloc&) {
     std::cerr << "error: out of memory\n";
     return kUsageOrInput;

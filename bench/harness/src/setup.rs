@@ -78,10 +78,12 @@ impl Macros {
             &["bench-identity", "bench-walk", "bench-floor"],
         )?;
         let runtime = main.file("quarn", ".rlib")?;
+        // Cargo copies the requested crates' files up beside `deps/`, and what they depend
+        // on (the runtime's own crate among them) stays inside it.
         let deps = runtime
             .parent()
             .ok_or("rlib outside a directory")?
-            .to_path_buf();
+            .join("deps");
         let mut macros = Macros {
             externs: Externs { runtime, deps },
             ours: None,

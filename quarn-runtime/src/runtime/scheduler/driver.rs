@@ -127,7 +127,7 @@ impl<'a> Driver<'a> {
 
     fn find_task(&mut self, local: usize) -> Option<Arc<Task>> {
         let queue = &self.shared.locals[local];
-        if self.ticks.is_multiple_of(INJECTION_INTERVAL) {
+        if self.ticks % INJECTION_INTERVAL == 0 {
             if let Some(task) = self.take_injected(queue) {
                 return Some(task);
             }
@@ -166,7 +166,7 @@ impl<'a> Driver<'a> {
             .filter(|&victim| victim != local)
             .find_map(|victim| {
                 let victim = &locals[victim];
-                victim.move_to(&locals[local], victim.len().div_ceil(2))
+                victim.move_to(&locals[local], (victim.len() + 1) / 2)
             })
     }
 

@@ -11,7 +11,7 @@ thread_local! {
 }
 
 fn address<R>(runtime: &R) -> usize {
-    std::ptr::from_ref(runtime) as usize
+    runtime as *const R as usize
 }
 
 /// The index of the calling thread's local queue in `runtime`, if it runs tasks there.

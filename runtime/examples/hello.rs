@@ -1,7 +1,7 @@
 //! The entry attribute on a real program: a multi-thread runtime whose tasks greet, sleep
 //! and add up, with the main function's result reported by the runtime.
 //!
-//!     cargo run --example hello
+//!     cargo run -p quarn --example hello
 
 use std::time::Duration;
 
