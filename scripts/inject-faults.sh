@@ -11,8 +11,8 @@
 # For each fault the table says whether the runtime's tests and the model check (loom)
 # caught it; a fault counts as caught when either did. Builds in target/faults and
 # target/loom-faults with QUARN_JOBS jobs (default 4). Each fault costs a rebuild and both
-# runs; a test that hangs costs the tests' hang limit (a minute), so the whole takes some
-# ten minutes. Exits non-zero when a fault was missed or could not be made.
+# runs; a test that hangs costs the tests' hang limit (a minute), so the whole takes about
+# seven minutes with 4 jobs. Exits non-zero when a fault was missed or could not be made.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -95,13 +95,13 @@ all_faults=(timer-earliest-inverted no-injection-turn sleeper-registered-late
 # apply NAME: makes the fault in the one source file whose text matches, keeps that file as
 # it was in $backup and prints its path; fails when no file, or more than one place, matches.
 apply() {
-  local spec files
-  spec=$(fault "$1" | tail -n +2)
+  local edit files
+  edit=$(fault "$1" | tail -n +2)
   mapfile -t files < <(sources)
-  python3 - "$spec" "$backup" "${files[@]}" << 'EOF'
+  python3 - "$edit" "$backup" "${files[@]}" << 'EOF'
 import sys
-spec, backup, files = sys.argv[1], sys.argv[2], sys.argv[3:]
-original, faulty = (part.strip("\n") for part in spec.split("%%")[:2])
+edit, backup, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+original, faulty = (part.strip("\n") for part in edit.split("%%")[:2])
 hits = [(path, open(path).read()) for path in files]
 hits = [(path, text) for path, text in hits if original in text]
 if len(hits) != 1 or hits[0][1].count(original) != 1:
