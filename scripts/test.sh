@@ -95,7 +95,8 @@ run_examples() {
   local example status=0
   for example in runtime/examples/*.rs; do
     [[ -f "$example" ]] || continue
-    cargo run --quiet -p quarn --target-dir target/ci --jobs "$jobs" \
+    # As the README runs them: from the root, without naming the package.
+    cargo run --quiet --target-dir target/ci --jobs "$jobs" \
       --example "$(basename "$example" .rs)" || status=1
   done
   return $status

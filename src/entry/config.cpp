@@ -94,6 +94,10 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
 
 }  // namespace
 
+// set_flavor and set_unhandled_panic read alike, a text chosen among names, but keep apart:
+// the flavor always has a value, so a flag says whether it was written, while the panic
+// behaviour is optional and keeps its span for the cross-option rule; a helper shared by
+// them would be a template (see option_values.h) for four common lines.
 Result<void> Configuration::set_flavor(const syntax::Lit& lit, Span span) {
   if (flavor_set_) return set_twice(span, "flavor");
   Result<String> text = parse_string(lit, span, "flavor");

@@ -113,7 +113,8 @@ StringView Context::intern(String text) {
 TokenTree Context::ident(StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
-  if (text.substr(0, 2) == "r#") {
+  // Characters, not a comparison of views: every ident the core makes passes here.
+  if (text.size() >= 2 && text[0] == 'r' && text[1] == '#') {
     tree.set_raw(true);
     text.remove_prefix(2);
   }
@@ -132,31 +133,30 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
   return tree;
 }
 
-TokenTree Context::string_literal(StringView value, Span span) {
+// Inlined into the three factories below, so none pays a call for it.
+QUARN_INLINE TokenTree Context::literal(LiteralForm form, StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::String);
-  tree.text = intern(String(value));
+  tree.set_literal_form(form);
+  tree.text = text;
   tree.span = span;
   return tree;
+}
+
+TokenTree Context::string_literal(StringView value, Span span) {
+  return literal(LiteralForm::String, intern(String(value)), span);
+}
+
+TokenTree Context::string_literal_of_static(StringView value, Span span) {
+  return literal(LiteralForm::String, value, span);
 }
 
 TokenTree Context::usize_literal(uint64_t value, Span span) {
-  TokenTree tree;
-  tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::Usize);
-  tree.text = intern(decimal(value));
-  tree.span = span;
-  return tree;
+  return literal(LiteralForm::Usize, intern(decimal(value)), span);
 }
 
 TokenTree Context::source_literal(StringView source_text, Span span) {
-  TokenTree tree;
-  tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::Source);
-  tree.text = source_text;
-  tree.span = span;
-  return tree;
+  return literal(LiteralForm::Source, source_text, span);
 }
 
 // The index of the new stream, or kNoHandle when memory ran out.

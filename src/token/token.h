@@ -211,6 +211,8 @@ class Context {
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
   static constexpr StringView punct_text(char c);
   TokenTree string_literal(StringView value, Span span);
+  // Of a static text, which needs no copy.
+  static TokenTree string_literal_of_static(StringView value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
   static TokenTree source_literal(StringView source_text, Span span);
 
@@ -221,6 +223,8 @@ class Context {
     bool names = false;
   };
 
+  // A literal of `form` at `span`; `text` static or interned.
+  static TokenTree literal(LiteralForm form, StringView text, Span span);
   uint32_t store(TokenStream content);
   const TokenStream& fetch(const TokenTree& group, bool names);
 
