@@ -4,12 +4,12 @@
 use std::future::Future;
 use std::panic::{self, AssertUnwindSafe};
 use std::pin::Pin;
-use std::sync::atomic::{AtomicU8, Ordering};
-use std::sync::{Arc, Mutex, Weak};
+use std::sync::{Arc, Weak};
 use std::task::{Context, Poll, Wake, Waker};
 
 use super::join::{self, Completion, JoinError, JoinHandle};
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicU8, Ordering};
+use crate::sync::{lock, Mutex};
 
 /// How a task's future ended.
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]

@@ -4,12 +4,11 @@
 //! idle one sleeps until.
 
 use std::collections::BTreeMap;
-use std::sync::atomic::{AtomicU64, Ordering};
-use std::sync::Mutex;
 use std::task::Waker;
 
 use super::clock::{Clock, Ticks};
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicU64, Ordering};
+use crate::sync::{lock, Mutex};
 
 /// Names one registered timer: its shard, its deadline, and a sequence number that keeps
 /// timers with the same deadline apart (and in registration order).

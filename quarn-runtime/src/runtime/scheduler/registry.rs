@@ -3,11 +3,11 @@
 //! task's address, so that threads spawning and finishing tasks seldom share a lock.
 
 use std::collections::HashMap;
-use std::sync::atomic::{AtomicBool, Ordering};
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 
 use crate::raw::task::Task;
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicBool, Ordering};
+use crate::sync::{lock, Mutex};
 
 pub(super) struct Registry {
     shards: Box<[Mutex<Shard>]>,
