@@ -100,7 +100,7 @@ class String {
   String& operator+=(const char* text) { return append(text); }
   String& operator+=(const String& text) { return append(text); }
   // For a text made from a lost one: it misses bytes too.
-  void mark_lost() { lost_ = true; }
+  QUARN_INLINE void mark_lost() { lost_ = true; }
   // Replaces `count` bytes from `pos` with `text`.
   void replace(size_t pos, size_t count, StringView text);
 
@@ -117,7 +117,7 @@ class String {
 
 // Whether `text` misses bytes: only a String can.
 template <typename Text>
-bool lost_text(const Text& text) {
+QUARN_INLINE bool lost_text(const Text& text) {
   if constexpr (std::is_same_v<Text, String>) {
     return text.lost();
   } else {

@@ -27,9 +27,12 @@ class Cursor {
   Cursor(Context& ctx, const TokenStream& trees)
       : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(kCallSite) {}
 
-  QUARN_INLINE bool at_end() const { return pos_ == trees_->size(); }
+  // at_end(), peek(), next() and span() are calls, not forced inline: the readers test the
+  // cursor at a thousand places, and each inlined copy cost the unoptimized build more than
+  // the call costs an expansion, whose readers see the signature and attributes, not the body.
+  bool at_end() const { return pos_ == trees_->size(); }
   // Precondition: !at_end().
-  QUARN_INLINE const TokenTree& peek() const {
+  const TokenTree& peek() const {
     QUARN_ASSERT(!at_end());
     return (*trees_)[pos_];
   }
@@ -54,13 +57,13 @@ class Cursor {
     pos_ += count;
   }
   // Takes the next tree. Precondition: !at_end().
-  QUARN_INLINE const TokenTree& next() {
+  const TokenTree& next() {
     QUARN_ASSERT(!at_end());
     return (*trees_)[pos_++];
   }
 
   // The next tree's span; at the end, the scope's end (closing delimiter or call site).
-  QUARN_INLINE Span span() const { return at_end() ? end_span_ : peek().span; }
+  Span span() const { return at_end() ? end_span_ : peek().span; }
 
   // Precondition: peek() is a group.
   GroupCursor enter() const;

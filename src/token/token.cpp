@@ -31,6 +31,13 @@ bool own(Vec<T*>& owners, T* made) {
 
 }  // namespace
 
+// Compares sizes before characters.
+bool TokenTree::is_ident(StringView name) const {
+  QUARN_ASSERT(!has_no_name());
+  return is_ident() && !raw() && text.size() == name.size() &&
+         std::memcmp(text.data(), name.data(), name.size()) == 0;
+}
+
 char opening_char(Delimiter delimiter) {
   constexpr char kOpen[] = {'(', '{', '[', '\0'};
   return kOpen[static_cast<size_t>(delimiter)];

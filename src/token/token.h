@@ -74,13 +74,10 @@ struct TokenTree {
   QUARN_INLINE bool is_literal() const { return kind == TokenKind::Literal; }
   QUARN_INLINE bool is_group() const { return kind == TokenKind::Group; }
 
-  // Compares sizes before characters.
+  // Whether the tree is the ident `name`, not raw. Called out of line: the readers test
+  // hundreds of keywords, and unoptimized each inlined test cost more code than its call.
   // Precondition: the tree has its name, as a level fetched without names does not.
-  QUARN_INLINE bool is_ident(StringView name) const {
-    QUARN_ASSERT(!has_no_name());
-    return is_ident() && !raw() && text.size() == name.size() &&
-           std::memcmp(text.data(), name.data(), name.size()) == 0;
-  }
+  bool is_ident(StringView name) const;
   QUARN_INLINE bool is_punct(char c) const { return punct == c && is_punct(); }
   QUARN_INLINE bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 

@@ -3,14 +3,13 @@
 //! publishes its earliest deadline in an atomic, which a worker reads on every turn and an
 //! idle one sleeps until.
 
-use std::sync::atomic::{AtomicU64, Ordering};
-use std::sync::Mutex;
 use std::task::Waker;
 
 use super::clock::{Clock, Ticks};
 use super::deadlines::{Deadlines, Place};
 use super::filled::filled;
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicU64, Ordering};
+use crate::sync::{lock, Mutex};
 
 /// Names one registered timer: its shard and its place there, which holds its deadline and
 /// a sequence number that keeps timers with the same deadline apart (and in registration

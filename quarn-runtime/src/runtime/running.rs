@@ -6,13 +6,12 @@ use std::io;
 use std::pin::pin;
 use std::sync::Arc;
 use std::task::{Context, Poll, Waker};
-use std::thread;
 
 use super::context;
 use super::handle::Handle;
 use super::scheduler::{self, Config, Driver, Job, MainWakeups, RuntimeFlavor, Shared};
 use crate::raw::join::JoinHandle;
-use crate::sync::Parker;
+use crate::sync::{thread, Parker};
 
 /// A running runtime: its scheduler, its clock and, for the multi-thread flavor, its
 /// worker threads. Dropping it stops the workers and cancels every unfinished task.

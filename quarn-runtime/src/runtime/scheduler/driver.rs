@@ -2,7 +2,6 @@
 //! a poll of its `block_on` future), looks for work where it may be, fires the timers the
 //! thread is responsible for, and parks the thread when there is nothing to do.
 
-use std::sync::atomic::{fence, Ordering};
 use std::sync::Arc;
 
 use super::local;
@@ -10,6 +9,7 @@ use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
 use super::shared::Shared;
 use crate::raw::task::{Polled, Schedule, Task};
+use crate::sync::atomic::{fence, Ordering};
 use crate::sync::Parker;
 
 /// How many jobs a thread takes from its own queue before it looks at the injection queue

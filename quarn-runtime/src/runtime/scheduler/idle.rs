@@ -11,10 +11,10 @@
 //! found a task. The last searcher to find one wakes the next sleeper if more work is
 //! left, so that the pool ramps up one thread at a time instead of all at once.
 
-use std::sync::atomic::{fence, AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 
-use crate::sync::{lock, Parker};
+use crate::sync::atomic::{fence, AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, Parker};
 
 #[derive(Default)]
 pub(super) struct Idle {

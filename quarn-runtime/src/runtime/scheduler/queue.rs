@@ -3,11 +3,11 @@
 //! taking the locks of empty queues.
 
 use std::collections::VecDeque;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex, MutexGuard};
+use std::sync::Arc;
 
 use crate::raw::task::Task;
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, MutexGuard};
 
 #[derive(Default)]
 pub(super) struct RunQueue {

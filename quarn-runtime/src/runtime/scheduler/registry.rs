@@ -2,12 +2,12 @@
 //! nobody holds stays alive, and shutting down can cancel them all. In shards by the
 //! task's address, so that threads spawning and finishing tasks seldom share a lock.
 
-use std::sync::atomic::{AtomicBool, Ordering};
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 
 use crate::raw::filled::filled;
 use crate::raw::task::Task;
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicBool, Ordering};
+use crate::sync::{lock, Mutex};
 
 pub(super) struct Registry {
     shards: Vec<Mutex<Shard>>,

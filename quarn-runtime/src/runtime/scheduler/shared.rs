@@ -2,8 +2,7 @@
 //! run queues, sleeping threads and tasks.
 
 use std::future::Future;
-use std::sync::atomic::{AtomicBool, Ordering};
-use std::sync::{Arc, Mutex, Weak};
+use std::sync::{Arc, Weak};
 use std::task::Waker;
 use std::time::Instant;
 
@@ -19,7 +18,8 @@ use crate::raw::filled::filled;
 use crate::raw::join::JoinHandle;
 use crate::raw::task::{supervise, Schedule, Task, TaskExit};
 use crate::raw::timers::{TimerKey, Timers};
-use crate::sync::{lock, Parker};
+use crate::sync::atomic::{AtomicBool, Ordering};
+use crate::sync::{lock, Mutex, Parker};
 
 pub(crate) struct Shared {
     pub(crate) config: Config,
