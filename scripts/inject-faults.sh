@@ -38,8 +38,8 @@ fault() {
       ;;
     no-injection-turn)
       echo "no periodic look at the injection queue"
-      printf '%s\n%%%%\n' 'if self.ticks.is_multiple_of(INJECTION_INTERVAL) {'
-      printf '%s\n%%%%\n' 'if self.ticks.is_multiple_of(INJECTION_INTERVAL) && false {'
+      printf '%s\n%%%%\n' 'if self.ticks % INJECTION_INTERVAL == 0 {'
+      printf '%s\n%%%%\n' 'if self.ticks % INJECTION_INTERVAL == 0 && false {'
       ;;
     sleeper-registered-late)
       echo "a worker registers as a sleeper after its last look for work"
