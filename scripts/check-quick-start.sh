@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The quick start, `cargo run -p quarn --example hello`, builds the library's crates and the
+# The quick start, `cargo run --example hello`, builds the library's crates and the
 # example, nothing else: the dependencies of every kind, dev-dependencies among them, of
 # `quarn` (the example's package) and of the root package are exactly the crates an app on
 # `quarn` builds. A heavy test tool belongs in a workspace member of its own (as trybuild in

@@ -5,7 +5,8 @@
 # listing every source, no core layer including the seam's headers, the quick start building the library alone, clippy, that the proc
 # macro links no C++ runtime library, the cargo workspace's tests (end-to-end tests on the companion runtime, doc tests, the trybuild
 # compile-fail fixtures, quarn-expand's goldens), the docs building without a warning, the
-# runtime's rt-only build, rust-analyzer expanding as rustc does, the examples, the test-mode
+# runtime's rt-only build, the model check of the scheduler's protocols (loom),
+# rust-analyzer expanding as rustc does, the examples, the test-mode
 # compile-fail fixtures, quarn-expand as `cargo install` installs it, the golden expansions,
 # macro_rules fragments through rustc, the workspace's own tests on the oldest Rust it
 # declares, that the three crates publish
@@ -20,7 +21,7 @@
 #   scripts/test.sh            everything; exits non-zero when anything failed
 #
 # The cargo, CMake, robustness and build lanes run side by side, each in build directories
-# of its own (target/ci; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
+# of its own (target/ci, target/loom; build/ci; build/ci-fuzz, build/ci-tsan, target/robust;
 # target/build-tests) and with QUARN_JOBS jobs (default: the cores, at most 4), and each
 # lane's log is printed when it ends. Every step runs even after a failure. rustfmt, clippy
 # and rust-analyzer are fetched with rustup when the toolchain lacks them; where that fails,
@@ -95,7 +96,8 @@ run_examples() {
   local example status=0
   for example in runtime/examples/*.rs; do
     [[ -f "$example" ]] || continue
-    cargo run --quiet -p quarn --target-dir target/ci --jobs "$jobs" \
+    # As the README runs them: from the root, without naming the package.
+    cargo run --quiet --target-dir target/ci --jobs "$jobs" \
       --example "$(basename "$example" .rs)" || status=1
   done
   return $status
@@ -129,6 +131,12 @@ cargo_lane() {
   step "runtime layers without loops" cargo test -p quarn-runtime --test layers "${cargo_args[@]}"
   step "cargo test (runtime with rt alone)" cargo test -p quarn --no-default-features \
     --features rt,macros --test entry_rt_only "${cargo_args[@]}"
+  step "model check (loom)" scripts/loom.sh
+  if [[ $have_clippy == yes ]]; then
+    step "clippy (loom build)" scripts/loom.sh --lints
+  else
+    skip "clippy (loom build)" "the toolchain has no clippy and rustup could not add it"
+  fi
   step "docs" env RUSTDOCFLAGS="-D warnings -W missing-docs" cargo doc --no-deps -p quarn-macros \
     -p quarn-runtime -p quarn "${cargo_args[@]}"
   if [[ $have_rust_analyzer == yes ]]; then
@@ -140,6 +148,7 @@ cargo_lane() {
   step "compile-fail (test mode)" tests/compile-fail-test-mode.sh
   step "quarn-expand installs" install_expand
   step "golden expansions" tests/expand.sh
+  step "body answers through rustc" tests/seam/run.sh
   step "macro_rules fragments through rustc" tests/fragments/run.sh
   local msrv
   msrv=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)

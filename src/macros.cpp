@@ -1,5 +1,5 @@
 // The C entry point: dispatch by macro, and nothing but a result ever leaves it: a failed
-// expansion (see Context) becomes a panic.
+// expansion (see Context), out of memory wherever that happened, becomes a panic.
 #include "macros.h"
 
 #include <utility>
@@ -53,16 +53,15 @@ void run(const QuarnInput& input, Context& ctx, QuarnResult& result) {
   if (const StringView fault = decode_level(input.item, item); !fault.empty()) {
     return ctx.fail(fault);
   }
-  if (!ctx.check(args) || !ctx.check(item)) return;
+  if (ctx.failed()) return;  // no use expanding half an input
   if (input.macro_id > QUARN_SELECT_CLEAN_PATTERN) return ctx.fail(internal_msg::kUnknownMacro);
   Expansion expansion = expand(ctx, static_cast<Macro>(input.macro_id), args, std::move(item));
-  if (!ctx.check(expansion.panic) || ctx.failed()) return;
+  if (ctx.failed()) return;
   if (expansion.panicked()) {
     result.text = std::move(expansion.panic);
     result.panicked = true;
     return;
   }
-  ctx.check(expansion.tokens);
   encode_stream(ctx, expansion.tokens, result.records, result.text);
 }
 
@@ -110,7 +109,7 @@ Expansion expand(Context& ctx, Macro which, const TokenStream& args, TokenStream
 extern "C" QuarnResult* quarn_expand(const QuarnInput* input) {
   QuarnResult* result = quarn::make<QuarnResult>();
   if (result == nullptr) return nullptr;
-  quarn::HostGroupSource host(input->host, input->fetch);
+  quarn::HostGroupSource host(input->host, input->fetch, input->ask_body);
   const quarn::GroupSource source = host.source();
   quarn::Context ctx(&source);
   quarn::run(*input, ctx, *result);

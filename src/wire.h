@@ -46,22 +46,28 @@ enum QuarnFetchFlags {
   // Idents may come without their texts (text_len 0, flag 0): the reader looks only at
   // their kind, span and handle, and prints them back by handle.
   QUARN_FETCH_NO_NAMES = 1,
-  // Only the level's outline may come: every punct whose character is the flags' second
-  // byte (see QUARN_FETCH_OUTLINE_AT), every invisible group, and of each run of other trees
-  // between them only its first and its last tree, in order. Of a level without invisible
-  // groups, only the level's first tree of what lies before its second-to-last such punct
-  // may come: the reader looks at the first tree and at the last piece of the cut alone. No
-  // tree needs its text (idents and literals may have text_len 0): the reader looks only at
-  // kinds, puncts and spans, and prints nothing of the level but by handle.
-  QUARN_FETCH_OUTLINE = 2,
 };
-
-// The flags of an outline cut at punct `c`.
-#define QUARN_FETCH_OUTLINE_AT(c) (QUARN_FETCH_OUTLINE | ((uint32_t)(uint8_t)(c) << 8))
 
 // Fills `out` with the level inside group `handle`; the buffers stay valid until the
 // expansion returns. Returns 0 on success. Must not unwind.
 typedef int32_t (*QuarnFetch)(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out);
+
+// What the core needs of a function's body that goes back to the host unchanged, asked
+// instead of fetching the body's level. The body's statements are its top-level trees cut
+// after each `;` punct; its last statement is the trees after the last `;`, or, when
+// nothing follows that `;`, the trees after the `;` before it (or from the body's start) up
+// to and including it. When either flag is set the spans are 0 (the host stops reading
+// there), and the core fetches the level, as it does for any other need.
+typedef struct QuarnBodyShape {
+  uint8_t opens_with_pound;     // 1: its first tree is a `#` punct (an inner attribute may open it)
+  uint8_t has_invisible_group;  // 1: one of its trees is an invisible group (it may hold a `;`)
+  uint8_t reserved[2];
+  uint32_t last_start;  // the span of the last statement's first tree; 0 for an empty body
+  uint32_t last_end;    // the span of its last tree; 0 for an empty body
+} QuarnBodyShape;
+
+// Fills `out` for group `handle`. Returns 0 on success. Must not unwind.
+typedef int32_t (*QuarnAskBody)(void* host, uint32_t handle, QuarnBodyShape* out);
 
 enum QuarnMacro {
   QUARN_MAIN = 0,
@@ -80,6 +86,7 @@ typedef struct QuarnInput {
   QuarnLevel item;    // the item, or a function-like macro's input
   void* host;
   QuarnFetch fetch;
+  QuarnAskBody ask_body;  // null: the host answers no question, and every body is fetched
 } QuarnInput;
 
 enum QuarnOutKind {

@@ -8,8 +8,14 @@
 
 namespace quarn {
 
-const StringView* WireCodec::decode_token(const QuarnWireToken& wire, const QuarnLevel& level,
-                                          TokenTree& tree) {
+namespace {
+
+// The steps of the codec's loops, inlined into them: they run for every tree that crosses.
+//
+// Fills `tree`, a default tree, from its record; returns what is wrong with the record (a
+// text of the internal catalogue), or null.
+QUARN_INLINE const StringView* decode_token(const QuarnWireToken& wire, const QuarnLevel& level,
+                                            TokenTree& tree) {
   if (size_t{wire.text_start} + wire.text_len > level.text_len) {
     return &internal_msg::kTextOutsideLevel;
   }
@@ -18,11 +24,11 @@ const StringView* WireCodec::decode_token(const QuarnWireToken& wire, const Quar
   switch (wire.kind) {
     case QUARN_IDENT:
       tree.kind = TokenKind::Ident;
-      tree.flag_ = wire.flag != 0 ? 1 : 0;
+      tree.set_raw(wire.flag != 0);
       break;
     case QUARN_PUNCT:
       tree.kind = TokenKind::Punct;
-      tree.flag_ = wire.flag != 0 ? 1 : 0;  // Spacing::Joint or Alone
+      tree.set_spacing(wire.flag != 0 ? Spacing::Joint : Spacing::Alone);
       tree.punct = static_cast<char>(wire.punct);
       tree.text = Context::punct_text(tree.punct);
       if (tree.text.empty()) return &internal_msg::kNotPunctuation;
@@ -34,7 +40,7 @@ const StringView* WireCodec::decode_token(const QuarnWireToken& wire, const Quar
       if (wire.flag > static_cast<uint8_t>(Delimiter::None))
         return &internal_msg::kUnknownDelimiter;
       tree.kind = TokenKind::Group;
-      tree.flag_ = wire.flag;
+      tree.set_delimiter(static_cast<Delimiter>(wire.flag));
       tree.open = wire.open_span;
       tree.close = wire.close_span;
       break;
@@ -46,18 +52,16 @@ const StringView* WireCodec::decode_token(const QuarnWireToken& wire, const Quar
   return nullptr;
 }
 
-namespace {
-
 QUARN_INLINE uint32_t push_text(String& pool, StringView text) {
   const auto start = static_cast<uint32_t>(pool.size());
   pool.append(text);
   return start;
 }
 
-}  // namespace
-
-void WireCodec::encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records,
-                            String& pool) {
+// An input leaf goes back by its handle, so the host neither reads its text nor makes it
+// anew; the handle stays only on trees whose kind, text and flag are the input's.
+QUARN_INLINE void encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOut>& records,
+                              String& pool) {
   QuarnWireOut record{};
   record.span = tree.span;
   record.handle = tree.handle;
@@ -69,12 +73,12 @@ void WireCodec::encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOu
   switch (tree.kind) {
     case TokenKind::Ident:
       record.kind = QUARN_OUT_IDENT;
-      record.flag = tree.flag_;
+      record.flag = tree.raw() ? 1 : 0;
       break;
     case TokenKind::Punct:
       if (tree.text.empty()) return ctx.fail(internal_msg::kNotPunctuation);
       record.kind = QUARN_OUT_PUNCT;
-      record.flag = tree.flag_;
+      record.flag = tree.spacing() == Spacing::Joint ? 1 : 0;
       record.punct = static_cast<uint8_t>(tree.text[0]);
       records.push_back(record);
       return;
@@ -101,11 +105,13 @@ void WireCodec::encode_leaf(Context& ctx, const TokenTree& tree, Vec<QuarnWireOu
   records.push_back(record);
 }
 
+}  // namespace
+
 StringView decode_level(const QuarnLevel& level, TokenStream& out) {
   out.reserve(out.size() + level.len);
   for (size_t i = 0; i < level.len && !out.lost(); ++i) {
     TokenTree tree;
-    if (const StringView* fault = WireCodec::decode_token(level.tokens[i], level, tree)) {
+    if (const StringView* fault = decode_token(level.tokens[i], level, tree)) {
       return *fault;
     }
     out.push_back(tree);
@@ -113,26 +119,27 @@ StringView decode_level(const QuarnLevel& level, TokenStream& out) {
   return {};
 }
 
-StringView HostGroupSource::fetch(uint32_t handle, LevelDetail detail, TokenStream& out) {
+StringView HostGroupSource::fetch(uint32_t handle, bool names, TokenStream& out) {
   QuarnLevel level{};
-  uint32_t flags = 0;
-  switch (detail.kind) {
-    case LevelDetail::Outline:
-      flags = QUARN_FETCH_OUTLINE_AT(detail.stop) | QUARN_FETCH_NO_NAMES;
-      break;
-    case LevelDetail::WithoutNames:
-      flags = QUARN_FETCH_NO_NAMES;
-      break;
-    case LevelDetail::Full:
-      break;
-  }
+  const uint32_t flags = names ? 0 : QUARN_FETCH_NO_NAMES;
   if (fetch_(host_, handle, flags, &level) != 0) return internal_msg::kHostFailedToRead;
   return decode_level(level, out);
 }
 
-StringView HostGroupSource::read(void* self, uint32_t handle, LevelDetail detail,
-                                 TokenStream& out) {
-  return static_cast<HostGroupSource*>(self)->fetch(handle, detail, out);
+StringView HostGroupSource::ask_body(uint32_t handle, BodyShape& out) {
+  QuarnBodyShape shape{};
+  if (ask_body_(host_, handle, &shape) != 0) return internal_msg::kHostFailedToRead;
+  out = BodyShape{shape.opens_with_pound != 0, shape.has_invisible_group != 0, shape.last_start,
+                  shape.last_end};
+  return {};
+}
+
+StringView HostGroupSource::read(void* self, uint32_t handle, bool names, TokenStream& out) {
+  return static_cast<HostGroupSource*>(self)->fetch(handle, names, out);
+}
+
+StringView HostGroupSource::ask(void* self, uint32_t handle, BodyShape& out) {
+  return static_cast<HostGroupSource*>(self)->ask_body(handle, out);
 }
 
 void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& records,
@@ -152,7 +159,7 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
         records.push_back(
             QuarnWireOut{QUARN_OUT_GROUP_HOST, 0, 0, 0, tree->span, 0, 0, tree->handle});
       } else {
-        WireCodec::encode_leaf(ctx, *tree, records, pool);
+        encode_leaf(ctx, *tree, records, pool);
       }
     }
     if (tree == last) {
@@ -168,9 +175,6 @@ void encode_stream(Context& ctx, const TokenStream& trees, Vec<QuarnWireOut>& re
                                    0, tree->span, 0, count, 0});
     stack.push(WalkLevel{&inside, 0});  // `level` is not used after this
   }
-  ctx.check(stack);
-  ctx.check(records);
-  ctx.check(pool);
 }
 
 }  // namespace quarn

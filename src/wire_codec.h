@@ -3,6 +3,7 @@
 
 #include "base/str.h"
 #include "base/vec.h"
+#include "token/group_source.h"
 #include "token/token.h"
 #include "wire.h"
 
@@ -13,38 +14,26 @@ namespace quarn {
 // an empty text; `out` is then lost when memory ran out.
 StringView decode_level(const QuarnLevel& level, TokenStream& out);
 
-// The codec's steps of one tree: a class, so that it may copy the byte of a TokenTree that
-// the wire's flag numbers alike (rawness, spacing, delimiter) without an accessor per tree.
-class WireCodec {
- public:
-  // The steps of the codec's loops, inlined into them (defined and used in wire_codec.cpp
-  // alone): they run for every tree that crosses.
-  //
-  // Fills `tree`, a default tree, from its record; returns what is wrong with the record (a
-  // text of the internal catalogue), or null.
-  QUARN_INLINE static const StringView* decode_token(const QuarnWireToken& wire,
-                                                     const QuarnLevel& level, TokenTree& tree);
-  // An input leaf goes back by its handle, so the host neither reads its text nor makes it
-  // anew; the handle stays only on trees whose kind, text and flag are the input's.
-  QUARN_INLINE static void encode_leaf(Context& ctx, const TokenTree& tree,
-                                       Vec<QuarnWireOut>& records, String& pool);
-};
-
-// The host's groups, fetched through its callback.
+// The host's groups, fetched through its callbacks.
 class HostGroupSource {
  public:
-  HostGroupSource(void* host, QuarnFetch fetch) : host_(host), fetch_(fetch) {}
-  // Reads one group's level into trees as `detail` asks; `handle` is the host's. Returns,
-  // as decode_level, what went wrong or an empty text.
-  StringView fetch(uint32_t handle, LevelDetail detail, TokenStream& out);
+  HostGroupSource(void* host, QuarnFetch fetch, QuarnAskBody ask_body = nullptr)
+      : host_(host), fetch_(fetch), ask_body_(ask_body) {}
+  // Reads one group's level into trees, idents with their names when `names`; `handle` is
+  // the host's. Returns, as decode_level, what went wrong or an empty text.
+  StringView fetch(uint32_t handle, bool names, TokenStream& out);
+  // The host's answer about group `handle` as a body.
+  StringView ask_body(uint32_t handle, BodyShape& out);
   // The core's way to this host's groups.
-  GroupSource source() { return GroupSource{this, &read}; }
+  GroupSource source() { return GroupSource{this, &read, ask_body_ == nullptr ? nullptr : &ask}; }
 
  private:
-  static StringView read(void* self, uint32_t handle, LevelDetail detail, TokenStream& out);
+  static StringView read(void* self, uint32_t handle, bool names, TokenStream& out);
+  static StringView ask(void* self, uint32_t handle, BodyShape& out);
 
   void* host_;
   QuarnFetch fetch_;
+  QuarnAskBody ask_body_;
 };
 
 // Pre-order records of `trees`: host groups as handles, made groups opened and closed. A

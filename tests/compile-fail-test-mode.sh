@@ -29,19 +29,14 @@ check() {
   out=$(mktemp -d)
   run_rustc "$name" "$out" --test --emit=metadata -o "$out/$name.rmeta" || status=$?
   normalize < "$out/raw" > "$out/actual"
-  local verdict=ok
+  local verdict
   if ((status == 0)); then
     verdict="compiled, but every fixture must fail to compile"
-  elif ((bless)); then
-    cp "$out/actual" "$expected"
-  elif [[ ! -f "$expected" ]]; then
-    verdict="no $name.stderr (run with --bless, then read it)"
-  elif ! diff -u "$expected" "$out/actual" > "$out/diff"; then
-    verdict="output differs:
-$(cat "$out/diff")"
+  else
+    verdict=$(compare_or_bless "$expected" "$out/actual" output)
   fi
   rm -rf "$out"
-  [[ "$verdict" == ok ]] && return 0
+  [[ -z "$verdict" ]] && return 0
   echo "FAILED $name: $verdict"
   return 1
 }

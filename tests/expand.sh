@@ -29,20 +29,15 @@ check() {
   out=$(mktemp -d)
   RUSTC_BOOTSTRAP=1 run_rustc "$name" "$out" --crate-type lib -Zunpretty=expanded || status=$?
   normalize < "$out/stdout" > "$out/actual"
-  local verdict=ok
+  local verdict
   if ((status != 0)) || [[ -s "$out/raw" ]]; then
     verdict="the expansion failed or warned:
 $(cat "$out/raw")"
-  elif ((bless)); then
-    cp "$out/actual" "$expected"
-  elif [[ ! -f "$expected" ]]; then
-    verdict="no $name.expanded.rs (run with --bless, then read it)"
-  elif ! diff -u "$expected" "$out/actual" > "$out/diff"; then
-    verdict="expansion differs:
-$(cat "$out/diff")"
+  else
+    verdict=$(compare_or_bless "$expected" "$out/actual" expansion)
   fi
   rm -rf "$out"
-  [[ "$verdict" == ok ]] && return 0
+  [[ -z "$verdict" ]] && return 0
   echo "FAILED $name: $verdict"
   return 1
 }

@@ -79,6 +79,20 @@ normalize() {
     -e "s|$sysroot|\$RUST|g" -e "s|$root/|\$WORKSPACE/|g"
 }
 
+# compare_or_bless EXPECTED ACTUAL WHAT: with --bless, ACTUAL becomes EXPECTED; otherwise
+# prints what keeps ACTUAL from being EXPECTED (WHAT names the output), nothing when it is.
+compare_or_bless() {
+  local expected=$1 actual=$2 what=$3
+  if ((bless)); then
+    cp "$actual" "$expected"
+  elif [[ ! -f "$expected" ]]; then
+    echo "no $(basename "$expected") (run with --bless, then read it)"
+  elif ! diff -u "$expected" "$actual" > "$actual.diff"; then
+    echo "$what differs:"
+    cat "$actual.diff"
+  fi
+}
+
 # Runs the caller's `check NAME` on every fixture named and prints the summary line;
 # fails when any fixture failed. `bless` is the caller's.
 check_all() {

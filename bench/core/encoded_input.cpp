@@ -102,7 +102,8 @@ QuarnLevel EncodedInput::view(size_t index) const {
 
 QuarnInput EncodedInput::input(QuarnMacro which) {
   read_ = levels_[0].tokens.size() + levels_[1].tokens.size();
-  return QuarnInput{static_cast<uint32_t>(which), view(0), view(1), this, &fetch};
+  // No answers about bodies: every level the core reads crosses whole.
+  return QuarnInput{static_cast<uint32_t>(which), view(0), view(1), this, &fetch, nullptr};
 }
 
 int32_t EncodedInput::fetch(void* host, uint32_t handle, uint32_t /*flags*/, QuarnLevel* out) {

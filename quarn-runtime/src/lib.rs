@@ -32,3 +32,6 @@ pub mod time;
 #[cfg(feature = "rt")]
 #[cfg_attr(docsrs, doc(cfg(feature = "rt")))]
 pub use task::spawn;
+
+#[cfg(all(test, loom, feature = "rt-multi-thread"))]
+mod model;

@@ -1,7 +1,29 @@
-//! Synchronisation helpers that every layer of the runtime shares.
+//! Synchronisation helpers that every layer of the runtime shares, and the primitives they
+//! are built on: the standard library's, or in the unit tests of a `--cfg loom` build the
+//! model checker's, so that its checks explore the interleavings of the runtime's own code.
 
-use std::sync::{Condvar, Mutex, MutexGuard, PoisonError};
-use std::time::Duration;
+#[cfg(all(test, loom))]
+pub(crate) use loom::{
+    sync::{atomic, Condvar, Mutex, MutexGuard},
+    thread,
+};
+/// The model checker's thread-locals, declared as the standard library's are here.
+#[cfg(all(test, loom))]
+macro_rules! model_thread_local {
+    ($(#[$attr:meta])* static $name:ident: $t:ty = const { $init:expr };) => {
+        loom::thread_local!($(#[$attr])* static $name: $t = $init);
+    };
+}
+#[cfg(all(test, loom))]
+pub(crate) use model_thread_local as thread_local;
+#[cfg(not(all(test, loom)))]
+pub(crate) use std::{
+    sync::{atomic, Condvar, Mutex, MutexGuard},
+    thread, thread_local,
+};
+
+use std::sync::PoisonError;
+use std::time::{Duration, Instant};
 
 /// Locks `mutex`, ignoring poison: no code that can panic runs while the runtime's locks
 /// are held, so a poisoned lock still guards consistent data.
@@ -20,21 +42,29 @@ pub(crate) struct Parker {
 }
 
 impl Parker {
-    /// Sleeps until `unpark` or until `timeout` has passed, whichever comes first.
+    /// Sleeps until `unpark` or until `timeout` has passed, whichever comes first. (The
+    /// model checker has no clock: there a timed sleep ends only by `unpark`.)
     pub(crate) fn park(&self, timeout: Option<Duration>) {
-        let woken = lock(&self.woken);
-        let mut woken = match timeout {
-            Some(timeout) => {
-                self.signal
-                    .wait_timeout_while(woken, timeout, |woken| !*woken)
-                    .unwrap_or_else(PoisonError::into_inner)
-                    .0
-            }
-            None => self
-                .signal
-                .wait_while(woken, |woken| !*woken)
-                .unwrap_or_else(PoisonError::into_inner),
-        };
+        let deadline = timeout.and_then(|timeout| Instant::now().checked_add(timeout));
+        let mut woken = lock(&self.woken);
+        while !*woken {
+            woken = match deadline {
+                None => self
+                    .signal
+                    .wait(woken)
+                    .unwrap_or_else(PoisonError::into_inner),
+                Some(deadline) => {
+                    let left = deadline.saturating_duration_since(Instant::now());
+                    if left.is_zero() {
+                        break;
+                    }
+                    self.signal
+                        .wait_timeout(woken, left)
+                        .unwrap_or_else(PoisonError::into_inner)
+                        .0
+                }
+            };
+        }
         *woken = false;
     }
 

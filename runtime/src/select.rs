@@ -205,12 +205,17 @@ pub mod support {
     /// A branch in `0..branches` (0 when there are none), evenly spread, from a generator of
     /// the calling thread.
     pub fn random_start(branches: u32) -> u32 {
+        // 0 until the thread's first call seeds it: a constant start needs none of the
+        // lazy initialisation code of a computed one.
         thread_local! {
-            static STATE: Cell<u64> = Cell::new(seed());
+            static STATE: Cell<u64> = const { Cell::new(0) };
         }
         STATE.with(|state| {
-            // xorshift64: a fast, decent spread; the state never becomes 0.
+            // xorshift64: a fast, decent spread; the state never becomes 0 once seeded.
             let mut x = state.get();
+            if x == 0 {
+                x = seed();
+            }
             x ^= x << 13;
             x ^= x >> 7;
             x ^= x << 17;

@@ -57,7 +57,7 @@ String::~String() {
 
 // Moves the bytes, and then `appended` (which may lie in them), to `capacity` new bytes.
 bool String::reallocate(size_t capacity, StringView appended) {
-  auto* moved = lost_ ? nullptr : static_cast<char*>(allocate(capacity));
+  auto* moved = lost_ ? nullptr : static_cast<char*>(take(capacity));
   if (moved == nullptr) {
     lost_ = true;
     return false;

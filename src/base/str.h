@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/inline.h"
+#include "base/memory.h"
 #include "base/str_view.h"
 
 namespace quarn {
@@ -61,7 +62,7 @@ class String {
   QUARN_INLINE size_t size() const { return size_; }
   QUARN_INLINE bool empty() const { return size_ == 0; }
   // Whether an allocation failed, so that bytes are missing.
-  QUARN_INLINE bool lost() const { return lost_; }
+  QUARN_INLINE bool lost() const { return kLostSeen && lost_; }
   QUARN_INLINE const char* begin() const { return data_; }
   QUARN_INLINE const char* end() const { return data_ + size_; }
   QUARN_INLINE char operator[](size_t i) const { return data_[i]; }
@@ -99,7 +100,7 @@ class String {
   String& operator+=(const char* text) { return append(text); }
   String& operator+=(const String& text) { return append(text); }
   // For a text made from a lost one: it misses bytes too.
-  void mark_lost() { lost_ = true; }
+  QUARN_INLINE void mark_lost() { lost_ = true; }
   // Replaces `count` bytes from `pos` with `text`.
   void replace(size_t pos, size_t count, StringView text);
 
@@ -116,7 +117,7 @@ class String {
 
 // Whether `text` misses bytes: only a String can.
 template <typename Text>
-bool lost_text(const Text& text) {
+QUARN_INLINE bool lost_text(const Text& text) {
   if constexpr (std::is_same_v<Text, String>) {
     return text.lost();
   } else {

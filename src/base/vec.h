@@ -1,8 +1,8 @@
 // The core's growable array: a pointer, a size and a capacity, iterated by pointer.
 //
 // Out of memory, a Vec keeps what it holds, takes nothing more and says so: lost(). Copies
-// and appends of a lost Vec are lost too, and whoever hands a Vec on checks it (see
-// Context::keep), so a failed allocation ends the expansion instead of thinning its output.
+// and appends of a lost Vec are lost too. The failed allocation has failed the expansion
+// already (see take()), so a reader checks lost() only to stop work that is of no use.
 #pragma once
 
 #include <cstddef>
@@ -28,31 +28,81 @@
 // there is reported as an overflow even though the storage is allocated. Elsewhere the
 // annotations are no code at all, not even a call.
 #ifdef QUARN_ANNOTATE_VEC
-#include <sanitizer/common_interface_defs.h>
-#define QUARN_VEC_ANNOTATE(old_size, new_size) annotate(old_size, new_size)
+#define QUARN_VEC_ANNOTATE(old_size, new_size, element_size) \
+  annotate(old_size, new_size, element_size)
 #else
-#define QUARN_VEC_ANNOTATE(old_size, new_size) static_cast<void>(0)
+#define QUARN_VEC_ANNOTATE(old_size, new_size, element_size) static_cast<void>(0)
 #endif
 
 namespace quarn {
 
-template <typename T>
-class Vec {
+// What a Vec is and does whatever its elements: the storage, its growth, moves of the whole
+// array and copies of bytes. Written once, in vec.cpp, rather than generated per element
+// type: every user compiles the core unoptimized in a clean build, and each copy of this
+// code per element type cost that build more than the few calls it saved a macro.
+class VecBase {
  public:
-  Vec() = default;
-  Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
-  Vec(const T* first, const T* last) { append(first, last); }
-  Vec(const Vec& other) {
-    append(other.begin(), other.end());
-    if (other.lost_) lost_ = true;
-  }
-  QUARN_INLINE Vec(Vec&& other) noexcept
+  VecBase(const VecBase&) = delete;
+  VecBase& operator=(const VecBase&) = delete;
+
+  QUARN_INLINE size_t size() const { return size_; }
+  QUARN_INLINE bool empty() const { return size_ == 0; }
+  // Whether an allocation failed, so that elements are missing.
+  QUARN_INLINE bool lost() const { return kLostSeen && lost_; }
+  // For a Vec made from a lost one: it misses elements too.
+  QUARN_INLINE void mark_lost() { lost_ = true; }
+
+ protected:
+  // Moves `count` elements that are not trivially copyable from `from` to `to`, ending the
+  // old ones; null for elements copied as bytes.
+  using Relocate = void (*)(void* to, void* from, size_t count);
+
+  // Inlined, as the moves: unoptimized, each would be a call, and the core makes and moves
+  // arrays everywhere.
+  QUARN_INLINE VecBase() {}
+  // Takes `other`'s storage and leaves it empty.
+  QUARN_INLINE VecBase(VecBase&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), lost_(other.lost_) {
     other.data_ = nullptr;
     other.size_ = 0;
     other.capacity_ = 0;
     other.lost_ = false;
   }
+  ~VecBase() = default;
+
+  // Frees this array's storage, whose elements have ended, and takes `other`'s.
+  void take_storage(VecBase& other) noexcept;
+  void swap_with(VecBase& other) noexcept;
+
+  // Whether there is room for `needed` elements of `element_size` bytes.
+  bool grow(size_t needed, size_t element_size, Relocate relocate);
+  bool reallocate(size_t capacity, size_t element_size, Relocate relocate);
+  // Appends `count` elements copied as bytes from `first`, which must not lie in this array.
+  void append_bytes(const void* first, size_t count, size_t element_size);
+  // Appends one element copied as bytes; `value` may lie in this array.
+  void push_bytes(const void* value, size_t element_size);
+  // Frees the storage, whose elements have ended.
+  void free_bytes(size_t element_size);
+
+#ifdef QUARN_ANNOTATE_VEC
+  // Moves the poisoned part's start from `old_size`, the size last annotated, to `new_size`.
+  void annotate(size_t old_size, size_t new_size, size_t element_size) const;
+#endif
+
+  void* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  bool lost_ = false;
+};
+
+template <typename T>
+class Vec : public VecBase {
+ public:
+  QUARN_INLINE Vec() {}
+  Vec(std::initializer_list<T> values) { append(values.begin(), values.end()); }
+  Vec(const T* first, const T* last) { append(first, last); }
+  Vec(const Vec& other) : VecBase() { append(other); }
+  QUARN_INLINE Vec(Vec&& other) noexcept : VecBase(static_cast<VecBase&&>(other)) {}
   Vec& operator=(const Vec& other) {
     if (this != &other) {
       Vec copy(other);
@@ -60,67 +110,56 @@ class Vec {
     }
     return *this;
   }
-  // Written out rather than as a swap with a temporary: the statement cutter moves a Vec
-  // per statement, and unoptimized every swap is a call.
   Vec& operator=(Vec&& other) noexcept {
-    if (this == &other) return *this;
-    if (data_ != nullptr) {
+    if (this != &other) {
       clear();
-      release(data_);
+      take_storage(other);
     }
-    data_ = other.data_;
-    size_ = other.size_;
-    capacity_ = other.capacity_;
-    lost_ = other.lost_;
-    other.data_ = nullptr;
-    other.size_ = 0;
-    other.capacity_ = 0;
-    other.lost_ = false;
     return *this;
   }
   // Inlined to the test alone: most Vecs the core makes and drops never allocate.
   QUARN_INLINE ~Vec() {
-    if (data_ != nullptr) free_storage();
+    if constexpr (kTrivial) {
+      if (data_ != nullptr) free_bytes(kElementSize);
+    } else {
+      if (data_ != nullptr) free_storage();
+    }
   }
 
-  QUARN_INLINE size_t size() const { return size_; }
-  QUARN_INLINE bool empty() const { return size_ == 0; }
-  // Whether an allocation failed, so that elements are missing.
-  QUARN_INLINE bool lost() const { return lost_; }
-  QUARN_INLINE T* data() { return data_; }
-  QUARN_INLINE const T* data() const { return data_; }
-  QUARN_INLINE T* begin() { return data_; }
-  QUARN_INLINE T* end() { return data_ + size_; }
-  QUARN_INLINE const T* begin() const { return data_; }
-  QUARN_INLINE const T* end() const { return data_ + size_; }
+  QUARN_INLINE T* data() { return static_cast<T*>(data_); }
+  QUARN_INLINE const T* data() const { return static_cast<const T*>(data_); }
+  QUARN_INLINE T* begin() { return static_cast<T*>(data_); }
+  QUARN_INLINE T* end() { return static_cast<T*>(data_) + size_; }
+  QUARN_INLINE const T* begin() const { return static_cast<const T*>(data_); }
+  QUARN_INLINE const T* end() const { return static_cast<const T*>(data_) + size_; }
   // Preconditions: i < size(); front() and back() of a non-empty array.
   QUARN_INLINE T& operator[](size_t i) {
     QUARN_ASSERT(i < size_);
-    return data_[i];
+    return static_cast<T*>(data_)[i];
   }
   QUARN_INLINE const T& operator[](size_t i) const {
     QUARN_ASSERT(i < size_);
-    return data_[i];
+    return static_cast<const T*>(data_)[i];
   }
   QUARN_INLINE T& front() {
     QUARN_ASSERT(size_ != 0);
-    return data_[0];
+    return data()[0];
   }
   QUARN_INLINE const T& front() const {
     QUARN_ASSERT(size_ != 0);
-    return data_[0];
+    return data()[0];
   }
   QUARN_INLINE T& back() {
     QUARN_ASSERT(size_ != 0);
-    return data_[size_ - 1];
+    return data()[size_ - 1];
   }
   QUARN_INLINE const T& back() const {
     QUARN_ASSERT(size_ != 0);
-    return data_[size_ - 1];
+    return data()[size_ - 1];
   }
 
   void reserve(size_t capacity) {
-    if (capacity > capacity_) reallocate(capacity);
+    if (capacity > capacity_) reallocate(capacity, kElementSize, kRelocate);
   }
 
   // The common case, room left for a trivial element, is inlined: the core pushes trees and
@@ -128,34 +167,36 @@ class Vec {
   QUARN_INLINE void push_back(const T& value) {
     if constexpr (kTrivial) {
       if (size_ != capacity_) {
-        QUARN_VEC_ANNOTATE(size_, size_ + 1);
-        data_[size_++] = value;
+        QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
+        static_cast<T*>(data_)[size_++] = value;
         return;
       }
+      push_bytes(&value, kElementSize);
+    } else {
+      push_back_slowly(value);
     }
-    push_back_slowly(value);
   }
 
   QUARN_INLINE void push_back(T&& value) {
     if constexpr (kTrivial) {
       push_back(static_cast<const T&>(value));
-      return;
+    } else {
+      push_back_moving(static_cast<T&&>(value));
     }
-    push_back_moving(static_cast<T&&>(value));
   }
 
   // Precondition: !empty().
   void pop_back() {
     QUARN_ASSERT(size_ != 0);
-    data_[--size_].~T();
-    QUARN_VEC_ANNOTATE(size_ + 1, size_);
+    data()[--size_].~T();
+    QUARN_VEC_ANNOTATE(size_ + 1, size_, kElementSize);
   }
 
   // Keeps the first `size` elements.
   QUARN_INLINE void truncate(size_t size) {
     if constexpr (kTrivial) {
       if (size < size_) {
-        QUARN_VEC_ANNOTATE(size_, size);
+        QUARN_VEC_ANNOTATE(size_, size, kElementSize);
         size_ = size;
       }
     } else {
@@ -172,27 +213,15 @@ class Vec {
   }
 
   // Appends copies of [first, last), which must not lie in this array.
-  void append(const T* first, const T* last) {
+  QUARN_INLINE void append(const T* first, const T* last) {
     QUARN_ASSERT(first <= last);
-    QUARN_ASSERT(!overlaps(first, last));
     const auto count = static_cast<size_t>(last - first);
-    if (!grow(size_ + count)) return;
     if constexpr (kTrivial) {
-      if (count != 0) {
-        QUARN_VEC_ANNOTATE(size_, size_ + count);
-        std::memcpy(data_ + size_, first, count * kElementSize);
-      }
-      size_ += count;
-      return;
-    }
-    for (; first != last; ++first) {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(*first);
-      ++size_;
+      append_bytes(first, count, kElementSize);
+    } else {
+      append_copies(first, last);
     }
   }
-  // For a Vec made from a lost one: it misses elements too.
-  void mark_lost() { lost_ = true; }
 
   // Appends copies of `other`'s elements; a lost `other` makes this one lost.
   void append(const Vec& other) {
@@ -200,122 +229,61 @@ class Vec {
     if (other.lost_) lost_ = true;
   }
 
-  void swap(Vec& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    std::swap(lost_, other.lost_);
-  }
+  void swap(Vec& other) noexcept { swap_with(other); }
 
  private:
-  // Whether [first, last) lies in this array's storage; compared as addresses, as the
-  // pointers may belong to unrelated objects.
-  bool overlaps(const T* first, const T* last) const {
-    const auto begin = reinterpret_cast<uintptr_t>(data_);
-    const auto end = reinterpret_cast<uintptr_t>(data_ + capacity_);
-    const auto from = reinterpret_cast<uintptr_t>(first);
-    const auto to = reinterpret_cast<uintptr_t>(last);
-    return from < end && to > begin;
-  }
-
-#ifdef QUARN_ANNOTATE_VEC
-  // Moves the poisoned part's start from `old_size`, the size last annotated, to `new_size`.
-  void annotate(size_t old_size, size_t new_size) const {
-    if (data_ != nullptr) {
-      __sanitizer_annotate_contiguous_container(data_, data_ + capacity_, data_ + old_size,
-                                                data_ + new_size);
-    }
-  }
-#endif
-
   // Trees, records and ids: copied as bytes, never constructed or destroyed one by one.
   static constexpr bool kTrivial = std::is_trivially_copyable_v<T>;
   // Elements may be pointers, whose size is meant here.
   static constexpr size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
-  static constexpr size_t kFirstCapacity = 8;
+
+  static void relocate(void* to, void* from, size_t count) {
+    static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
+    T* moved = static_cast<T*>(to);
+    T* old = static_cast<T*>(from);
+    for (size_t i = 0; i < count; ++i) {
+      new (moved + i) T(static_cast<T&&>(old[i]));
+      old[i].~T();
+    }
+  }
+  static constexpr Relocate kRelocate = kTrivial ? nullptr : &relocate;
 
   // Ends the elements and frees the storage, which there is.
   void free_storage() {
     if constexpr (!kTrivial) clear();
-    QUARN_VEC_ANNOTATE(size_, capacity_);
-    release(data_);
+    free_bytes(kElementSize);
+  }
+
+  // append() of non-trivial elements.
+  void append_copies(const T* first, const T* last) {
+    QUARN_ASSERT(first == last || last <= begin() || first >= begin() + capacity_);
+    if (!grow(size_ + static_cast<size_t>(last - first), kElementSize, kRelocate)) return;
+    for (; first != last; ++first) {
+      QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
+      new (data() + size_) T(*first);
+      ++size_;
+    }
   }
 
   // push_back() of a non-trivial element.
   void push_back_moving(T&& value) {
     if (size_ == capacity_) {
       T moved(static_cast<T&&>(value));
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(moved));
+      if (!grow(size_ + 1, kElementSize, kRelocate)) return;
+      QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
+      new (data() + size_) T(static_cast<T&&>(moved));
     } else {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(value));
+      QUARN_VEC_ANNOTATE(size_, size_ + 1, kElementSize);
+      new (data() + size_) T(static_cast<T&&>(value));
     }
     ++size_;
   }
 
-  // push_back() when a trivial element needs room, or for any other element.
+  // push_back() of a copy of a non-trivial element.
   void push_back_slowly(const T& value) {
-    if constexpr (kTrivial) {
-      const T copy = value;  // `value` may live in this array
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      data_[size_++] = copy;
-      return;
-    }
-    if (size_ == capacity_) {
-      T copy(value);  // `value` may live in this array
-      if (!grow(size_ + 1)) return;
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(static_cast<T&&>(copy));
-    } else {
-      QUARN_VEC_ANNOTATE(size_, size_ + 1);
-      new (data_ + size_) T(value);
-    }
-    ++size_;
+    T copy(value);  // `value` may live in this array
+    push_back_moving(static_cast<T&&>(copy));
   }
-
-  // Whether there is room for `needed` elements.
-  // A first allocation has room for a few elements: the core's streams mostly grow by single
-  // trees, and unoptimized every reallocation on the way from one to eight costs a copy and two
-  // calls into the heap.
-  bool grow(size_t needed) {
-    if (needed <= capacity_) return true;
-    size_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
-    if (capacity < needed) capacity = needed;
-    return reallocate(capacity);
-  }
-
-  bool reallocate(size_t capacity) {
-    static_assert(std::is_nothrow_move_constructible_v<T>, "elements move without throwing");
-    T* moved = nullptr;
-    if (!lost_ && capacity <= static_cast<size_t>(-1) / kElementSize) {
-      moved = static_cast<T*>(allocate(capacity * kElementSize));
-    }
-    if (moved == nullptr) {
-      lost_ = true;
-      return false;
-    }
-    if constexpr (kTrivial) {
-      if (size_ != 0) std::memcpy(moved, data_, size_ * kElementSize);
-    }
-    for (size_t i = 0; !kTrivial && i < size_; ++i) {
-      new (moved + i) T(static_cast<T&&>(data_[i]));
-      data_[i].~T();
-    }
-    QUARN_VEC_ANNOTATE(size_, capacity_);
-    release(data_);
-    data_ = moved;
-    capacity_ = capacity;
-    QUARN_VEC_ANNOTATE(capacity_, size_);
-    return true;
-  }
-
-  T* data_ = nullptr;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
-  bool lost_ = false;
 };
 
 }  // namespace quarn

@@ -63,7 +63,6 @@ void push_compile_error(Context& ctx, const Error::Message& message, TokenStream
 }  // namespace
 
 void Error::to_compile_error(Context& ctx, TokenStream& out) const {
-  ctx.check(*this);
   if (none_) return;
   push_compile_error(ctx, first_, out);
   for (const Message& message : more_) push_compile_error(ctx, message, out);

@@ -34,8 +34,8 @@ class Error {
   ~Error();
 
   static Error at(Span span, String text);
-  // An error that is lost(): whoever takes it to the output fails the expansion as out of
-  // memory. For readers and setters that found a container they filled lost.
+  // An error that is lost(), for readers and setters that found a container they filled
+  // lost and stop there: memory ran out, which has failed the expansion already.
   static Error out_of_memory();
   static Error over(Span start, Span end, String text);
   // Start at the first tree, end at the last; the call site if there is none.
@@ -61,7 +61,7 @@ class Error {
   friend class Result<void>;
 
   Error();  // only a successful Result<void> holds one: no message at all
-  explicit Error(Message first) : first_(std::move(first)) {}
+  explicit Error(Message first) : first_(static_cast<Message&&>(first)) {}
 
   // The first message is kept in place, so an error with one (nearly every error) makes no
   // allocation beyond its text, and a fixed text makes none at all.
@@ -75,14 +75,18 @@ class Error {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)), ok_(true) {}       // NOLINT: implicit by design
-  Result(Error error) : error_(std::move(error)), ok_(false) {}  // NOLINT: implicit by design
+  // By reference, not by value: a value parameter would cost a move and a destructor more
+  // per return, which unoptimized are calls.
+  Result(T&& value) : value_(static_cast<T&&>(value)), ok_(true) {}  // NOLINT: implicit by design
+  Result(const T& value) : value_(value), ok_(true) {}               // NOLINT: implicit by design
+  Result(Error&& error) : error_(static_cast<Error&&>(error)), ok_(false) {}  // NOLINT: implicit
+  Result(const Error& error) : error_(error), ok_(false) {}  // NOLINT: implicit by design
   // Every T is a value type of vectors, strings and trees, whose moves cannot throw.
   Result(Result&& other) noexcept : ok_(other.ok_) {
     if (ok_) {
-      ::new (&value_) T(std::move(other.value_));
+      ::new (&value_) T(static_cast<T&&>(other.value_));
     } else {
-      ::new (&error_) Error(std::move(other.error_));
+      ::new (&error_) Error(static_cast<Error&&>(other.error_));
     }
   }
   Result& operator=(Result&&) = delete;
@@ -118,7 +122,7 @@ class [[nodiscard]] Result {
   }
   Error take_error() {
     QUARN_ASSERT(!ok_);
-    return std::move(error_);
+    return static_cast<Error&&>(error_);
   }
 
  private:
@@ -133,21 +137,26 @@ class [[nodiscard]] Result {
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  static Result ok() { return Result(Error()); }
-  Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
+  // Made in place: through a temporary Error, a success would cost a move and a destructor
+  // more, which unoptimized are calls.
+  static Result ok() { return Result(); }
+  Result(Error&& error) : error_(static_cast<Error&&>(error)) {}  // NOLINT: implicit by design
+  Result(const Error& error) : error_(error) {}                   // NOLINT: implicit by design
 
-  explicit operator bool() const { return error_.none_; }
+  QUARN_INLINE explicit operator bool() const { return error_.none_; }
   // Preconditions: a failure.
-  const Error& error() const {
+  QUARN_INLINE const Error& error() const {
     QUARN_ASSERT(!error_.none_);
     return error_;
   }
   Error take_error() {
     QUARN_ASSERT(!error_.none_);
-    return std::move(error_);
+    return static_cast<Error&&>(error_);
   }
 
  private:
+  Result() = default;
+
   Error error_;
 };
 

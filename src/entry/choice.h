@@ -8,7 +8,8 @@
 
 namespace quarn::entry {
 
-// The chooser knows no span: its caller places the message where the text was written.
+// Not a Result: an Error stands at a span, and the chooser knows only the text; its caller
+// makes the Error where the text was written (Error::at with message()).
 template <class T>
 class [[nodiscard]] Choice {
  public:

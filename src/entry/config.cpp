@@ -25,15 +25,12 @@ TokenStream tokens_of(const syntax::Meta& meta) {
   return trees;
 }
 
-// The key as written (a raw one with its `r#`), lower-cased: keys ignore case. Lost when
-// memory ran out.
+// The key as written (a raw one with its `r#`), lower-cased: keys ignore case.
 String key_of(const syntax::Path& path) {
   const TokenTree& ident = path.segments.front().ident;
   String text = ident.raw() ? "r#" : "";
   text += ident.text;
-  String key = to_lowercase(text);
-  if (text.lost()) key.mark_lost();
-  return key;
+  return to_lowercase(text);
 }
 
 bool is_option_key(StringView key) {
@@ -46,14 +43,14 @@ Result<void> set_option(Context& ctx, Configuration& config, const syntax::Meta&
   if (!meta.path.is_ident())
     return syntax::error_over(ctx, tokens_of(meta), String::of_static(msg::kMustHaveIdent));
   const String key = key_of(meta.path);
-  if (!ctx.check(key)) return Error::out_of_memory();
+  if (key.lost()) return Error::out_of_memory();
   // Tested before the key: a value that is no literal is refused for any key.
   const TokenTree* literal = meta.value->literal();
   if (literal == nullptr) {
     return syntax::error_over(ctx, meta.value->tokens(), String::of_static(msg::kMustBeLiteral));
   }
   const syntax::Lit lit = syntax::Lit::of(*literal);
-  if (!ctx.check(lit)) return Error::out_of_memory();
+  if (lit.lost()) return Error::out_of_memory();
   const Span span = literal->span;
   if (key == "worker_threads") return config.set_worker_threads(lit, span);
   if (key == "flavor") return config.set_flavor(lit, span);
@@ -99,6 +96,10 @@ Result<void> apply_item(Context& ctx, Configuration& config, const syntax::Meta&
 
 }  // namespace
 
+// set_flavor and set_unhandled_panic read alike, a text chosen among names, but keep apart:
+// the flavor always has a value, so a flag says whether it was written, while the panic
+// behaviour is optional and keeps its span for the cross-option rule; a helper shared by
+// them would be a template (see option_values.h) for four common lines.
 Result<void> Configuration::set_flavor(const syntax::Lit& lit, Span span) {
   if (flavor_set_) return set_twice(span, "flavor");
   Result<String> text = parse_string(lit, span, "flavor");

@@ -10,6 +10,7 @@
 #include "base/vec.h"
 #include "diag/error.h"
 #include "entry/item_fn.h"
+#include "entry/messages.h"
 #include "entry/option_values.h"
 #include "syntax/lit.h"
 #include "syntax/meta.h"
@@ -48,9 +49,9 @@ class Configuration {
         entry == EntryKind::Test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread;
   }
 
-  // "quarn::test" or "quarn::main": the attribute as users know it, never `main_rt`.
+  // The attribute as users know it.
   StringView macro_name() const {
-    return entry_ == EntryKind::Test ? "quarn::test" : "quarn::main";
+    return entry_ == EntryKind::Test ? msg::kTestName : msg::kMainName;
   }
 
   // Each takes the option's literal and its span, where every error of the setter stands.

@@ -6,6 +6,7 @@
 #include "syntax/cursor.h"
 #include "syntax/messages.h"
 #include "syntax/token_readers.h"
+#include "token/group_source.h"
 
 namespace quarn::entry {
 namespace {
@@ -42,7 +43,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
   statements.reserve(stops + 1);
   // The statement under way is the last one, filled in place.
   statements.push_back(TokenStream());
-  if (!ctx.check(statements)) return {};
+  if (statements.empty()) return {};  // out of memory
   auto end_statement = [&](const TokenTree& semicolon) {
     statements.back().push_back(Context::punct(';', Spacing::Alone, semicolon.span));
     statements.push_back(TokenStream());
@@ -72,12 +73,7 @@ Vec<TokenStream> cut_statements(Context& ctx, WalkLevel body, bool& spliced) {
       statements.back().push_back(tree);
     }
   }
-  // Out of memory, a statement may be missing or incomplete: none is kept.
-  for (const TokenStream& statement : statements) {
-    if (!ctx.check(statement)) return {};
-  }
   if (statements.back().empty()) statements.pop_back();
-  if (!ctx.check(pending) || !ctx.check(statements) || ctx.ran_out_of_memory()) return {};
   return statements;
 }
 
@@ -92,7 +88,6 @@ void Body::print(Context& ctx, TokenStream& out) const {
   for (const TokenStream& statement : *statements) {
     append(content, statement);
   }
-  if (statements->lost()) content.mark_lost();
   out.push_back(ctx.make_group(Delimiter::Brace, std::move(content), group->span));
 }
 
@@ -108,31 +103,44 @@ Result<ItemFn> ItemFn::parse(Context& ctx, const TokenStream& item) {
   const TokenTree* body = peek_body(in);
   if (body == nullptr) return in.error(msg::kExpectedBlock);
   syntax::take_unwrapped(in);
-  // When the body goes back whole, its statements serve only for the last one's spans, so
-  // the outline of the cut is read first; the whole top level (its names never: its trees
-  // go back by handle) only for a body that may open with an inner attribute, or whose
-  // statements are made anew.
-  const TokenStream* body_trees = &ctx.contents_outline(*body, ';');
-  if (!body_trees->empty() && body_trees->front().is_punct('#')) {
-    body_trees = &ctx.contents_without_names(*body);
+  // A host's body that goes back as it came needs only the host's answer about it; one that
+  // may open with an inner attribute or hold a `;` in an invisible group is read (its names
+  // never: its trees go back by handle).
+  BodyShape shape;
+  if (ctx.ask_body(*body, shape) && !shape.opens_with_pound && !shape.has_invisible_group) {
+    if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
+    return ItemFn{std::move(*outer),
+                  std::move(*visibility),
+                  std::move(*signature),
+                  {},
+                  {},
+                  *body,
+                  true,
+                  LastStatement{shape.last_start, shape.last_end}};
   }
-  syntax::Cursor inside(ctx, *body_trees);
+  const TokenStream& body_trees = ctx.contents_without_names(*body);
+  syntax::Cursor inside(ctx, body_trees);
   Result<Vec<syntax::Attribute>> inner = syntax::read_inner_attributes(inside);
   if (!inner) return inner.take_error();
   bool spliced = false;
   Vec<TokenStream> statements =
-      cut_statements(ctx, WalkLevel{body_trees, inside.position()}, spliced);
+      cut_statements(ctx, WalkLevel{&body_trees, inside.position()}, spliced);
   const bool verbatim = inner->empty() && !spliced;
-  if (!verbatim) {
-    // An outline has no inner attribute to skip: it would have opened with `#`.
-    const TokenStream& whole = ctx.contents_without_names(*body);
-    if (&whole != body_trees) statements = cut_statements(ctx, WalkLevel{&whole, 0}, spliced);
+  LastStatement last;
+  // Out of memory the last statement may have lost its trees.
+  if (!statements.empty() && !statements.back().empty()) {
+    last = {statements.back().front().span, statements.back().back().span};
   }
 
   if (Result<void> end = syntax::expect_end(in); !end) return end.take_error();
-  return ItemFn{std::move(*outer), std::move(*visibility), std::move(*signature),
-                std::move(*inner), std::move(statements),  *body,
-                verbatim};
+  return ItemFn{std::move(*outer),
+                std::move(*visibility),
+                std::move(*signature),
+                std::move(*inner),
+                std::move(statements),
+                *body,
+                verbatim,
+                last};
 }
 
 Vec<const syntax::Attribute*> ItemFn::attrs() const {
@@ -149,7 +157,6 @@ TokenStream ItemFn::into_tokens(Context& ctx, const TokenStream& added_attribute
   TokenStream out;
   for (const syntax::Attribute& attr : outer_attributes) attr.print(out);
   for (const syntax::Attribute& attr : inner_attributes) attr.print_outer(out);
-  if (outer_attributes.lost() || inner_attributes.lost()) out.mark_lost();
   append(out, added_attributes);
   visibility.print(out);
   signature.print(out);

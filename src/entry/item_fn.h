@@ -1,5 +1,6 @@
 // The function an entry attribute is put on: attributes, visibility and signature as syntax,
-// the body only as its top-level trees cut into statements, never parsed.
+// the body only as its top-level trees cut into statements, never parsed, or, when it goes
+// back to the host unchanged, as the host's answer about it.
 #pragma once
 
 #include "base/vec.h"
@@ -11,12 +12,19 @@
 
 namespace quarn::entry {
 
+// The spans of the first and the last tree of the body's last statement; the call site for
+// a body without statements.
+struct LastStatement {
+  Span start = kCallSite;
+  Span end = kCallSite;
+};
+
 // A printable view of the body; lives no longer than the ItemFn it came from.
 struct Body {
   const TokenTree* group;  // the body group as the host gave it
   const Vec<TokenStream>* statements;
-  // Whether `group` goes back as it came: the statements are exactly its trees, and it is
-  // the host's own group.
+  // Whether `group` goes back as it came: it is the host's own group, and its statements
+  // would be exactly its trees.
   bool by_handle = false;
 
   // One brace group at the whole-body span holding every statement, in order. When the
@@ -32,15 +40,16 @@ class ItemFn {
   syntax::Signature signature;              // callers may change it before printing (clear_async)
   Vec<syntax::Attribute> inner_attributes;  // the `#![...]` opening the body
   // The rest of the body cut after each top-level `;`: none is empty, and every one but the
-  // last ends with `;`. When the body goes back by handle, a statement of a host body may
-  // hold only the trees its first and last spans come from (the level's outline), and only
-  // the last statement is whole: the others may be missing or made of the first tree.
+  // last ends with `;`. A host's body that goes back as it came is not cut (the host's
+  // answer about it gives `last_statement`, and its level never crosses): then there are
+  // none here.
   Vec<TokenStream> statements;
   // The body group as the host gave it (its spans are the braces'), and whether the
   // statements are exactly its trees (no inner attribute lifted out, no invisible group
   // opened for its `;`).
   TokenTree body_group;
   bool body_verbatim = false;
+  LastStatement last_statement;
 
   // The whole of `item` as one function: a tree left after the body is "unexpected token".
   // Only the body's top level is read; the groups inside it are never entered.

@@ -5,6 +5,15 @@
 
 namespace quarn::msg {
 
+// The attributes as users know them, in the messages' {macro_name} hole: never `main_rt`.
+inline constexpr StringView kMainName = "quarn::main";
+inline constexpr StringView kTestName = "quarn::test";
+
+// Generated code: the runtime crate's path when the `crate` option is not given, and the
+// panic message of a runtime that could not be built.
+inline constexpr StringView kDefaultCratePath = "quarn";
+inline constexpr StringView kRuntimeBuildFailed = "Failed building the Runtime";
+
 // Option values.
 inline constexpr StringView kSingleThreadFlavor =
     "The single threaded runtime flavor is called `current_thread`.";

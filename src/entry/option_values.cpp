@@ -47,16 +47,10 @@ bool is_negative_int(const syntax::Lit& lit) {
 Result<syntax::Path> read_whole_path(Context& ctx, StringView source, Span span, Error refused) {
   SingleSpan spans(span);
   Result<TokenStream> tokens = lex(ctx, source, spans);
-  if (!tokens) {
-    ctx.check(tokens.error());
-    return refused;
-  }
+  if (!tokens) return refused;
   syntax::Cursor in(ctx, *tokens);
   Result<syntax::Path> path = syntax::read_path(in, syntax::PathStyle::Type);
-  if (!path) {
-    ctx.check(path.error());
-    return refused;
-  }
+  if (!path) return refused;
   if (!path->qself.empty() || !syntax::expect_end(in)) return refused;
   return path;
 }
@@ -126,7 +120,7 @@ Result<syntax::Path> parse_path(Context& ctx, const syntax::Lit& lit, Span span,
   // Made before anything is tried: whatever fails below, this is the one message.
   Error refused = Error::at(
       span, fill(msg::kPathValueWithText, {{"{field}", field}, {"{value}", lit.value()}}));
-  if (!ctx.check(refused)) return Error::out_of_memory();
+  if (refused.lost()) return Error::out_of_memory();
   if (!lit.suffix().empty()) return refused;
   return read_whole_path(ctx, ctx.intern(lit.value()), span, std::move(refused));
 }

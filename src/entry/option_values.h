@@ -13,6 +13,10 @@
 
 namespace quarn::entry {
 
+// The two enumerations are two small classes, not one template over their names: they
+// differ in their members (the old flavor names' messages, the panic behaviour's tokens),
+// and a shared template would be compiled again for each in every unit that reads options,
+// unoptimized in every user's build, to save a few lines.
 class RuntimeFlavor {
  public:
   enum Value : uint8_t {

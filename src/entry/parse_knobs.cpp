@@ -3,54 +3,39 @@
 
 #include <utility>
 
+#include "entry/messages.h"
 #include "token/quote.h"
 
 namespace quarn::entry {
 namespace {
 
-// The templates, lexed when the core is compiled.
-constexpr Template kRuntimeBuilder = compiled(":: runtime :: Builder ::");
-constexpr Template kNewCurrentThread = compiled("new_current_thread");
-constexpr Template kNewMultiThread = compiled("new_multi_thread");
-constexpr Template kWorkerThreads = compiled(". worker_threads");
-constexpr Template kStartPaused = compiled(". start_paused");
-constexpr Template kUnhandledPanic = compiled(". unhandled_panic");
-constexpr Template kPound = compiled("#");
-constexpr Template kPreludeTest = compiled(":: core :: prelude :: v1 :: test");
-constexpr Template kAllow = compiled("allow");
-constexpr Template kLints = compiled(
-    "clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: needless_return");
-constexpr Template kReturn = compiled("return");
-constexpr Template kEnableAll = compiled(". enable_all");
-constexpr Template kBuild = compiled(". build");
-constexpr Template kExpect = compiled(". expect");
-constexpr Template kBlockOn = compiled(". block_on");
-constexpr Template kSemicolon = compiled(";");
-constexpr Template kLetBodyAsync = compiled("let body = async");
-constexpr Template kPin = compiled(":: pin !");
-constexpr Template kBody = compiled("body");
-constexpr Template kLetBodyPinned = compiled("let body : :: core :: pin :: Pin <");
-constexpr Template kFutureOutput = compiled("& mut dyn :: core :: future :: Future < Output =");
-constexpr Template kIsBody = compiled(">> = body ;");
+// The templates, lexed when the core is compiled. Each piece's own tokens take one span
+// (see parse_knobs.h); its holes keep theirs.
+constexpr auto kBuilder = QUARN_TEMPLATE("{crate} :: runtime :: Builder :: {constructor} ( )");
+constexpr auto kWorkerThreads = QUARN_TEMPLATE(". worker_threads ( {count} )");
+constexpr auto kStartPaused = QUARN_TEMPLATE(". start_paused ( {flag} )");
+constexpr auto kUnhandledPanic = QUARN_TEMPLATE(". unhandled_panic ( {behaviour} )");
 
-// The first and the last tree of the body's last statement; the call site for no statement.
-struct LastStatement {
-  Span start = kCallSite;
-  Span end = kCallSite;
-};
+constexpr auto kTestAttribute = QUARN_TEMPLATE("# [ :: core :: prelude :: v1 :: test ]");
 
-LastStatement last_statement_of(const ItemFn& item) {
-  if (item.statements.empty()) return {};
-  const TokenStream& last = item.statements.back();
-  return {last.front().span, last.back().span};
-}
+constexpr auto kFinalBlock = QUARN_TEMPLATE(
+    "# [ allow ( clippy :: expect_used , clippy :: diverging_sub_expression ,"
+    " clippy :: needless_return ) ]"
+    " { return {builder} . enable_all ( ) . build ( ) . expect ( {message} )"
+    " . block_on ( {body} ) ; }");
+
+constexpr auto kLetBody = QUARN_TEMPLATE("let body = async {body_block} ;");
+constexpr auto kPinnedBody = QUARN_TEMPLATE(
+    "{crate} :: pin ! ( body ) ;"
+    " let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future <"
+    " Output = {output} >> = body ;");
 
 TokenStream crate_path_of(const FinalConfig& config, Span start) {
   TokenStream path;
   if (config.crate_path) {
     config.crate_path->print(path);
   } else {
-    path.push_back(Context::ident("quarn", start));
+    path.push_back(Context::ident(msg::kDefaultCratePath, start));
   }
   return path;
 }
@@ -59,44 +44,34 @@ TokenStream crate_path_of(const FinalConfig& config, Span start) {
 TokenStream builder_of(Context& ctx, const FinalConfig& config, const TokenStream& crate_path,
                        Span start) {
   Quote q(ctx, start);
-  q.stream(crate_path).text(kRuntimeBuilder);
-  q.text(config.flavor == RuntimeFlavor::CurrentThread ? kNewCurrentThread : kNewMultiThread);
-  q.open(Delimiter::Parenthesis).close();
+  const char* constructor =
+      config.flavor == RuntimeFlavor::CurrentThread ? "new_current_thread" : "new_multi_thread";
+  q.text(kBuilder,
+         {{"{crate}", crate_path}, {"{constructor}", Context::ident(constructor, start)}});
   if (config.worker_threads) {
-    q.text(kWorkerThreads).open(Delimiter::Parenthesis);
-    q.tree(ctx.usize_literal(*config.worker_threads, kCallSite)).close();
+    q.text(kWorkerThreads, {{"{count}", ctx.usize_literal(*config.worker_threads, kCallSite)}});
   }
   if (config.start_paused) {
-    q.text(kStartPaused).open(Delimiter::Parenthesis);
-    q.tree(Context::ident(*config.start_paused ? "true" : "false", kCallSite)).close();
+    const char* flag = *config.start_paused ? "true" : "false";
+    q.text(kStartPaused, {{"{flag}", Context::ident(flag, kCallSite)}});
   }
   if (config.unhandled_panic) {
-    q.text(kUnhandledPanic).open(Delimiter::Parenthesis);
-    q.stream(config.unhandled_panic->into_tokens(crate_path)).close();
+    q.text(kUnhandledPanic, {{"{behaviour}", config.unhandled_panic->into_tokens(crate_path)}});
   }
   return q.finish();
 }
 
 TokenStream test_attribute(Context& ctx) {
-  Quote q(ctx, kCallSite);
-  q.text(kPound).open(Delimiter::Bracket).text(kPreludeTest).close();
-  return q.finish();
+  return Quote(ctx, kCallSite).text(kTestAttribute).finish();
 }
 
-// `#[allow(...)] { return {builder}.enable_all().build().expect("...").block_on(body); }`
 TokenStream final_block_of(Context& ctx, const TokenStream& builder, Span end) {
-  Quote q(ctx, end);
-  q.text(kPound).open(Delimiter::Bracket).text(kAllow).open(Delimiter::Parenthesis);
-  q.text(kLints);
-  q.close().close();
-  q.open(Delimiter::Brace).text(kReturn).stream(builder);
-  q.text(kEnableAll).open(Delimiter::Parenthesis).close();
-  q.text(kBuild).open(Delimiter::Parenthesis).close();
-  q.text(kExpect).open(Delimiter::Parenthesis);
-  q.tree(ctx.string_literal("Failed building the Runtime", end)).close();
-  q.text(kBlockOn).open(Delimiter::Parenthesis).tree(Context::ident("body", kCallSite)).close();
-  q.text(kSemicolon).close();
-  return q.finish();
+  return Quote(ctx, end)
+      .text(kFinalBlock,
+            {{"{builder}", builder},
+             {"{message}", Context::string_literal_of_static(msg::kRuntimeBuildFailed, end)},
+             {"{body}", Context::ident("body", kCallSite)}})
+      .finish();
 }
 
 // `let body = async {body};`, and in a test the future pinned behind a `dyn Future` of the
@@ -106,16 +81,15 @@ TokenStream body_statements_of(Context& ctx, const ItemFn& item, EntryKind entry
   TokenStream body_block;
   item.body().print(ctx, body_block);
   Quote q(ctx, kCallSite);
-  q.text(kLetBodyAsync).stream(body_block).text(kSemicolon);
+  q.text(kLetBody, {{"{body_block}", body_block}});
   if (entry != EntryKind::Test) return q.finish();
-  q.stream(crate_path).text(kPin).open(Delimiter::Parenthesis).text(kBody).close().text(kSemicolon);
-  q.text(kLetBodyPinned).text(kFutureOutput);
-  if (const TokenStream* output = item.signature.return_type_tokens()) {
-    q.stream(*output);
+  const TokenStream* output = item.signature.return_type_tokens();
+  if (output != nullptr) {
+    q.text(kPinnedBody, {{"{crate}", crate_path}, {"{output}", *output}});
   } else {
-    q.open(Delimiter::Parenthesis).close();
+    const TokenTree unit = ctx.make_group(Delimiter::Parenthesis, {}, kCallSite);
+    q.text(kPinnedBody, {{"{crate}", crate_path}, {"{output}", unit}});
   }
-  q.text(kIsBody);
   return q.finish();
 }
 
@@ -123,7 +97,7 @@ TokenStream body_statements_of(Context& ctx, const ItemFn& item, EntryKind entry
 
 TokenStream parse_knobs(Context& ctx, ItemFn item, EntryKind entry, const FinalConfig& config) {
   item.signature.clear_async();
-  const LastStatement last = last_statement_of(item);
+  const LastStatement last = item.last_statement;
   const TokenStream crate_path = crate_path_of(config, last.start);
   const TokenStream builder = builder_of(ctx, config, crate_path, last.start);
   const TokenStream added_attributes =

@@ -71,7 +71,7 @@ Result<TokenStream> Lexer::run() {
   for (skip_whitespace(); pos_ < src_.size(); skip_whitespace()) {
     if (Result<void> token = lex_token(); !token) return token.take_error();
     // Before the next token, which may index what this one pushed.
-    if (!ctx_.check(trees_)) return Error::out_of_memory();
+    if (trees_.lost()) return Error::out_of_memory();
   }
   if (trees_.has_open()) {
     return Error::at(trees_.innermost().open, String::of_static(lex_msg::kUnclosedDelimiter));

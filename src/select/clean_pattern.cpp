@@ -27,11 +27,7 @@ void clean_pattern(syntax::Pat& pat) {
 
 Expansion clean_pattern_macro(Context& ctx, const TokenStream& input) {
   Result<syntax::Pat> pat = syntax::parse_single_pattern(ctx, input);
-  if (!pat) {
-    ctx.check(
-        pat.error());  // an unreadable pattern goes back as it came, but not for lack of memory
-    return Expansion{input, {}};
-  }
+  if (!pat) return Expansion{input, {}};  // an unreadable pattern goes back as it came
   clean_pattern(*pat);
   Expansion cleaned;
   pat->print(ctx, cleaned.tokens);

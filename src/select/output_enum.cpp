@@ -11,25 +11,17 @@ namespace {
 constexpr size_t kMaxBranches = 64;
 
 // The templates, lexed when the core is compiled.
-constexpr Template kPub = compiled("pub");
-constexpr Template kSuper = compiled("super");
-constexpr Template kEnumOut = compiled("enum Out <");
-constexpr Template kComma = compiled(",");
-constexpr Template kCloseAngle = compiled(">");
-constexpr Template kDisabled = compiled("Disabled ,");
-constexpr Template kTypeMask = compiled("type Mask =");
-constexpr Template kSemicolon = compiled(";");
-constexpr Template kU8 = compiled("u8");
-constexpr Template kU16 = compiled("u16");
-constexpr Template kU32 = compiled("u32");
-constexpr Template kU64 = compiled("u64");
+constexpr auto kOutputEnum =
+    QUARN_TEMPLATE("pub ( super ) enum Out < {params} > { {variants} Disabled , }");
+constexpr auto kVariant = QUARN_TEMPLATE("{name} ( {parameter} ) ,");
+constexpr auto kMask = QUARN_TEMPLATE("pub ( super ) type Mask = {type} ;");
 
 // The narrowest unsigned type with a bit per branch. Precondition: branches <= 64.
-const Template& mask_type(size_t branches) {
-  if (branches <= 8) return kU8;
-  if (branches <= 16) return kU16;
-  if (branches <= 32) return kU32;
-  return kU64;
+const char* mask_type(size_t branches) {
+  if (branches <= 8) return "u8";
+  if (branches <= 16) return "u16";
+  if (branches <= 32) return "u32";
+  return "u64";
 }
 
 // `_0`, `_1`, ...: the name of a branch's variant and of the type parameter it carries.
@@ -37,23 +29,18 @@ TokenTree variant_name(Context& ctx, size_t branch) {
   return Context::ident(ctx.intern("_" + decimal(branch)), kCallSite);
 }
 
-void quote_output_enum(Quote& out, const TokenStream& names) {
-  out.text(kPub).open(Delimiter::Parenthesis).text(kSuper).close();
-  out.text(kEnumOut);
+// `pub(super) enum Out<_0, _1> { _0(_0), _1(_1), Disabled, }`
+TokenStream output_enum(Context& ctx, const TokenStream& names) {
+  Quote params(ctx, kCallSite);
+  Quote variants(ctx, kCallSite);
   for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out.text(kComma);
-    out.tree(names[i]);
+    if (i > 0) params.tree(Context::punct(',', Spacing::Alone, kCallSite));
+    params.tree(names[i]);
+    variants.text(kVariant, {{"{name}", names[i]}, {"{parameter}", names[i]}});
   }
-  out.text(kCloseAngle).open(Delimiter::Brace);
-  for (const TokenTree& name : names) {
-    out.tree(name).open(Delimiter::Parenthesis).tree(name).close().text(kComma);
-  }
-  out.text(kDisabled).close();
-}
-
-void quote_mask(Quote& out, size_t branches) {
-  out.text(kPub).open(Delimiter::Parenthesis).text(kSuper).close();
-  out.text(kTypeMask).text(mask_type(branches)).text(kSemicolon);
+  return Quote(ctx, kCallSite)
+      .text(kOutputEnum, {{"{params}", params.finish()}, {"{variants}", variants.finish()}})
+      .finish();
 }
 
 }  // namespace
@@ -68,10 +55,10 @@ Expansion declare_output_enum(Context& ctx, const TokenStream& input) {
   TokenStream names;
   names.reserve(branches);
   for (size_t i = 0; i < branches; ++i) names.push_back(variant_name(ctx, i));
-  if (!ctx.check(names)) return Expansion{};
+  if (names.lost()) return Expansion{};
   Quote out(ctx, kCallSite);
-  quote_output_enum(out, names);
-  quote_mask(out, branches);
+  out.stream(output_enum(ctx, names));
+  out.text(kMask, {{"{type}", Context::ident(mask_type(branches), kCallSite)}});
   return Expansion{out.finish(), {}};
 }
 

@@ -34,7 +34,7 @@ Result<Vec<Attribute>> read_attributes(Cursor& in, bool inner) {
     if (!attr) return attr.take_error();
     attrs.push_back(std::move(*attr));
   }
-  if (!in.ctx().check(attrs)) return in.out_of_memory();
+  if (attrs.lost()) return in.out_of_memory();
   return attrs;
 }
 

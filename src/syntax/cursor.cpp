@@ -10,25 +10,18 @@ namespace quarn::syntax {
 TokenStream Cursor::since(const Cursor& start) const {
   const auto from = static_cast<ptrdiff_t>(start.pos_);
   const auto to = static_cast<ptrdiff_t>(pos_);
-  TokenStream slice(trees_->begin() + from, trees_->begin() + to);
-  ctx_->check(slice);
-  return slice;
+  return TokenStream(trees_->begin() + from, trees_->begin() + to);
 }
 
 TokenStream Cursor::rest() const {
-  TokenStream slice(trees_->begin() + static_cast<ptrdiff_t>(pos_), trees_->end());
-  ctx_->check(slice);
-  return slice;
+  return TokenStream(trees_->begin() + static_cast<ptrdiff_t>(pos_), trees_->end());
 }
 
 Error Cursor::error(StringView text) const { return error(String::of_static(text)); }
 
-// A lost text fails the Context at once: the error may yet be dropped for another reading.
 Error Cursor::error(String text) const {
-  Error made = at_end() ? Error::at(end_span_, fill(msg::kUnexpectedEnd, {{"{message}", text}}))
-                        : Error::at(peek().span, std::move(text));
-  ctx_->check(made);
-  return made;
+  return at_end() ? Error::at(end_span_, fill(msg::kUnexpectedEnd, {{"{message}", text}}))
+                  : Error::at(peek().span, std::move(text));
 }
 
 Error Lookahead::error() const {

@@ -27,9 +27,12 @@ class Cursor {
   Cursor(Context& ctx, const TokenStream& trees)
       : ctx_(&ctx), trees_(&trees), pos_(0), end_span_(kCallSite) {}
 
-  QUARN_INLINE bool at_end() const { return pos_ == trees_->size(); }
+  // at_end(), peek(), next() and span() are calls, not forced inline: the readers test the
+  // cursor at a thousand places, and each inlined copy cost the unoptimized build more than
+  // the call costs an expansion, whose readers see the signature and attributes, not the body.
+  bool at_end() const { return pos_ == trees_->size(); }
   // Precondition: !at_end().
-  QUARN_INLINE const TokenTree& peek() const {
+  const TokenTree& peek() const {
     QUARN_ASSERT(!at_end());
     return (*trees_)[pos_];
   }
@@ -51,17 +54,16 @@ class Cursor {
   void take(size_t count, TokenStream& out) {
     QUARN_ASSERT(count <= trees_->size() - pos_);
     append(out, trees_->data() + pos_, trees_->data() + pos_ + count);
-    ctx_->check(out);
     pos_ += count;
   }
   // Takes the next tree. Precondition: !at_end().
-  QUARN_INLINE const TokenTree& next() {
+  const TokenTree& next() {
     QUARN_ASSERT(!at_end());
     return (*trees_)[pos_++];
   }
 
   // The next tree's span; at the end, the scope's end (closing delimiter or call site).
-  QUARN_INLINE Span span() const { return at_end() ? end_span_ : peek().span; }
+  Span span() const { return at_end() ? end_span_ : peek().span; }
 
   // Precondition: peek() is a group.
   GroupCursor enter() const;
@@ -71,8 +73,8 @@ class Cursor {
   Error error(StringView text) const;
   Error error(const char* text) const { return error(StringView(text)); }
   Error error(String text) const;
-  // Ends a reader that found a container it filled lost: the Context has failed already,
-  // so the error is never shown.
+  // Ends a reader that found a container it filled lost, as there is no use going on: the
+  // Context has failed already, so the error is never shown.
   Error out_of_memory() const { return Error::out_of_memory(); }
 
   // The trees from `start` (a fork of this cursor taken earlier) up to here.

@@ -21,7 +21,7 @@ enum class ExprContext : uint8_t {
 class Expr {
  public:
   Expr(TokenStream tokens, Optional<TokenTree> literal)
-      : tokens_(std::move(tokens)), literal_(std::move(literal)) {}
+      : tokens_(std::move(tokens)), literal_(literal) {}
 
   // The trees read, in order, with their spans; an invisible group stays whole.
   const TokenStream& tokens() const { return tokens_; }

@@ -18,7 +18,7 @@ Result<Expr> read_meta_value(Cursor& in) {
     const TokenTree& written = in.peek();
     const TokenTree& literal = take_unwrapped(in);
     TokenStream tokens{written};
-    if (!in.ctx().check(tokens)) return in.out_of_memory();
+    if (tokens.lost()) return in.out_of_memory();
     return Expr(std::move(tokens), literal);
   }
   return read_expr(in, ExprContext::AttributeValue);
@@ -83,7 +83,7 @@ Result<Vec<Meta>> read_meta_list(Cursor& in) {
     Result<Meta> meta = read_meta(in);
     if (!meta) return meta.take_error();
     list.push_back(std::move(*meta));
-    if (!in.ctx().check(list)) return in.out_of_memory();
+    if (list.lost()) return in.out_of_memory();
     if (in.at_end()) break;
     if (!eat_punct(in, ",")) return in.error(msg::kExpectedComma);
   }

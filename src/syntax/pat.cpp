@@ -121,7 +121,7 @@ Result<Pat> read_pattern(Cursor& in) {
     if (!next) return next;
     alternatives.pats.push_back(std::move(*next));
   }
-  if (!in.ctx().check(alternatives.pats) || !in.ctx().check(alternatives.separators)) {
+  if (alternatives.pats.lost() || alternatives.separators.lost()) {
     return in.out_of_memory();
   }
   return alternatives;
@@ -186,7 +186,7 @@ Result<Pat> read_reference(Cursor& in) {
   Result<Pat> inner = read_no_top_alt(in, PatPlace::Referent);
   if (!inner) return inner;
   reference.pats.push_back(std::move(*inner));
-  if (!in.ctx().check(reference.pats)) return in.out_of_memory();
+  if (reference.pats.lost()) return in.out_of_memory();
   return reference;
 }
 
@@ -199,7 +199,7 @@ Result<Pat> read_binding(Cursor& in) {
     Result<Pat> sub = read_no_top_alt(in, PatPlace::Subpattern);
     if (!sub) return sub;
     ident.pats.push_back(std::move(*sub));
-    if (!in.ctx().check(ident.pats)) return in.out_of_memory();
+    if (ident.pats.lost()) return in.out_of_memory();
   }
   return ident;
 }
@@ -307,7 +307,7 @@ Result<void> read_list(Cursor& in, Pat& pat) {
     if (!items.peek().is_punct(',')) return items.error(msg::kExpectedComma);
     pat.separators.push_back(items.next());
   }
-  if (!in.ctx().check(pat.pats) || !in.ctx().check(pat.separators)) return in.out_of_memory();
+  if (pat.pats.lost() || pat.separators.lost()) return in.out_of_memory();
   in = group.after;
   return Result<void>::ok();
 }
@@ -390,7 +390,7 @@ Result<Pat> read_struct(TokenStream path, Cursor& in) {
     }
     pat.fields.push_back(std::move(*field));
   }
-  if (!in.ctx().check(pat.fields)) return in.out_of_memory();
+  if (pat.fields.lost()) return in.out_of_memory();
   in = group.after;
   return pat;
 }
@@ -422,7 +422,6 @@ void print_list(Context& ctx, const Pat& pat, TokenStream& out) {
     pat.pats[i].print(ctx, inside);
     if (i < pat.separators.size()) inside.push_back(pat.separators[i]);
   }
-  if (pat.pats.lost() || pat.separators.lost()) inside.mark_lost();
   out.push_back(ctx.regroup(pat.group, std::move(inside)));
 }
 
@@ -433,7 +432,6 @@ void print_alternatives(Context& ctx, const Pat& pat, TokenStream& out) {
     if (i > 0 && i - 1 < pat.separators.size()) cases.push_back(pat.separators[i - 1]);
     pat.pats[i].print(ctx, cases);
   }
-  if (pat.pats.lost() || pat.separators.lost()) cases.mark_lost();
   if (!pat.parenthesized) {
     append(out, cases);
     return;
@@ -452,7 +450,6 @@ void print_struct(Context& ctx, const Pat& pat, TokenStream& out) {
     print_optional(inside, field.comma);
   }
   append(inside, pat.rest);
-  if (pat.fields.lost()) inside.mark_lost();
   out.push_back(ctx.regroup(pat.group, std::move(inside)));
 }
 

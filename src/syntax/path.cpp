@@ -180,13 +180,12 @@ void Path::print(TokenStream& out) const {
     out.push_back(segment.ident);
     append(out, segment.args);
   }
-  if (segments.lost()) out.mark_lost();
 }
 
 Result<Path> read_path(Cursor& in, PathStyle style) {
   Path path;
   if (Result<void> read = PathReader(style, &path).read(in); !read) return read.take_error();
-  if (!in.ctx().check(path.segments)) return in.out_of_memory();
+  if (path.segments.lost()) return in.out_of_memory();
   return path;
 }
 

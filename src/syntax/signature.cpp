@@ -93,7 +93,7 @@ Result<Vec<FnParam>> read_params(Cursor& in) {
     if (in.at_end()) break;
     if (!eat_punct(in, ",")) return in.error(msg::kExpectedComma);
   }
-  if (!in.ctx().check(params)) return in.out_of_memory();
+  if (params.lost()) return in.out_of_memory();
   return params;
 }
 

@@ -38,7 +38,7 @@ const TokenTree* first_visible(Context& ctx, const TokenTree& tree) {
     const TokenTree& next = level.take();
     if (!next.is_group(Delimiter::None) || depth == kMaxReadDepth) return &next;
     stack.push(WalkLevel{&ctx.contents(next), 0});
-    if (!ctx.check(stack)) return nullptr;
+    if (stack.lost()) return nullptr;
     ++depth;
   }
   return nullptr;

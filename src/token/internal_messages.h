@@ -24,6 +24,9 @@ inline constexpr StringView kGroupWithoutContents = "a group has no contents";
 // The templates of generated code.
 inline constexpr StringView kClosesUnopenedGroup = "a template closes a group it never opened";
 inline constexpr StringView kLeavesGroupOpen = "a template leaves a group open";
-inline constexpr StringView kTemplateTooLong = "a template has too many tokens";
+inline constexpr StringView kBadHoleName =
+    "a template's hole is named by other characters than lower-case letters and `_`";
+inline constexpr StringView kTemplateTooDeep = "a template nests its groups too deep";
+inline constexpr StringView kHolesNotFilled = "a template's holes are not given one filling each";
 
 }  // namespace quarn::internal_msg

@@ -5,6 +5,7 @@
 
 #include "base/memory.h"
 #include "base/str.h"
+#include "token/group_source.h"
 #include "token/internal_messages.h"
 
 namespace quarn {
@@ -30,6 +31,13 @@ bool own(Vec<T*>& owners, T* made) {
 
 }  // namespace
 
+// Compares sizes before characters.
+bool TokenTree::is_ident(StringView name) const {
+  QUARN_ASSERT(!has_no_name());
+  return is_ident() && !raw() && text.size() == name.size() &&
+         std::memcmp(text.data(), name.data(), name.size()) == 0;
+}
+
 char opening_char(Delimiter delimiter) {
   constexpr char kOpen[] = {'(', '{', '[', '\0'};
   return kOpen[static_cast<size_t>(delimiter)];
@@ -44,41 +52,45 @@ void Context::fail(StringView what) {
   if (failure_.empty()) failure_ = what;
 }
 
-const TokenStream& Context::contents(const TokenTree& group) {
-  return fetch(group, LevelDetail{LevelDetail::Full});
-}
+const TokenStream& Context::contents(const TokenTree& group) { return fetch(group, true); }
 
 const TokenStream& Context::contents_without_names(const TokenTree& group) {
-  return fetch(group, LevelDetail{LevelDetail::WithoutNames});
+  return fetch(group, false);
 }
 
-const TokenStream& Context::contents_outline(const TokenTree& group, char stop) {
-  return fetch(group, LevelDetail{LevelDetail::Outline, stop});
+bool Context::ask_body(const TokenTree& group, BodyShape& out) {
+  if (group.contents_index != kNoHandle || group.handle == kNoHandle || source_ == nullptr ||
+      source_->ask_body == nullptr) {
+    return false;
+  }
+  if (const StringView fault = source_->ask_body(source_->self, group.handle, out);
+      !fault.empty()) {
+    fail(fault);
+    return false;
+  }
+  return true;
 }
 
-// A level read with less detail than a reader wants is fetched again.
-const TokenStream& Context::fetch(const TokenTree& group, LevelDetail detail) {
+// A level read without names is fetched again for a reader that wants them.
+const TokenStream& Context::fetch(const TokenTree& group, bool names) {
   if (group.contents_index != kNoHandle) return *streams_[group.contents_index];
   if (group.handle == kNoHandle || source_ == nullptr) {
     fail(internal_msg::kGroupWithoutContents);
     return empty_;
   }
   if (group.handle >= fetched_.size()) fetched_.resize(group.handle + 1, Fetched{});
-  if (group.handle >= fetched_.size()) {
-    out_of_memory();
-    return empty_;
-  }
+  if (group.handle >= fetched_.size()) return empty_;
   const Fetched known = fetched_[group.handle];
-  if (known.stream != kNoHandle && known.detail.serves(detail)) return *streams_[known.stream];
+  if (known.stream != kNoHandle && (known.names || !names)) return *streams_[known.stream];
   TokenStream level;
-  if (const StringView fault = source_->read(source_->self, group.handle, detail, level);
+  if (const StringView fault = source_->read(source_->self, group.handle, names, level);
       !fault.empty()) {
     fail(fault);
     return empty_;
   }
   const uint32_t index = store(std::move(level));
   if (index == kNoHandle) return empty_;
-  fetched_[group.handle] = Fetched{index, detail};
+  fetched_[group.handle] = Fetched{index, names};
   return *streams_[index];
 }
 
@@ -99,19 +111,17 @@ TokenTree Context::regroup(const TokenTree& group, TokenStream content) {
 }
 
 StringView Context::intern(String text) {
-  if (!check(text)) return {};
+  if (text.lost()) return {};
   String* kept = make<String>(std::move(text));
-  if (!own(texts_, kept)) {
-    out_of_memory();
-    return {};
-  }
+  if (!own(texts_, kept)) return {};
   return *kept;
 }
 
 TokenTree Context::ident(StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Ident;
-  if (text.substr(0, 2) == "r#") {
+  // Characters, not a comparison of views: every ident the core makes passes here.
+  if (text.size() >= 2 && text[0] == 'r' && text[1] == '#') {
     tree.set_raw(true);
     text.remove_prefix(2);
   }
@@ -130,41 +140,37 @@ TokenTree Context::punct(char c, Spacing spacing, Span span) {
   return tree;
 }
 
-TokenTree Context::string_literal(StringView value, Span span) {
+// Inlined into the three factories below, so none pays a call for it.
+QUARN_INLINE TokenTree Context::literal(LiteralForm form, StringView text, Span span) {
   TokenTree tree;
   tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::String);
-  tree.text = intern(String(value));
+  tree.set_literal_form(form);
+  tree.text = text;
   tree.span = span;
   return tree;
+}
+
+TokenTree Context::string_literal(StringView value, Span span) {
+  return literal(LiteralForm::String, intern(String(value)), span);
+}
+
+TokenTree Context::string_literal_of_static(StringView value, Span span) {
+  return literal(LiteralForm::String, value, span);
 }
 
 TokenTree Context::usize_literal(uint64_t value, Span span) {
-  TokenTree tree;
-  tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::Usize);
-  tree.text = intern(decimal(value));
-  tree.span = span;
-  return tree;
+  return literal(LiteralForm::Usize, intern(decimal(value)), span);
 }
 
 TokenTree Context::source_literal(StringView source_text, Span span) {
-  TokenTree tree;
-  tree.kind = TokenKind::Literal;
-  tree.set_literal_form(LiteralForm::Source);
-  tree.text = source_text;
-  tree.span = span;
-  return tree;
+  return literal(LiteralForm::Source, source_text, span);
 }
 
 // The index of the new stream, or kNoHandle when memory ran out.
 uint32_t Context::store(TokenStream content) {
-  if (!check(content)) return kNoHandle;
+  if (content.lost()) return kNoHandle;
   TokenStream* kept = make<TokenStream>(std::move(content));
-  if (!own(streams_, kept)) {
-    out_of_memory();
-    return kNoHandle;
-  }
+  if (!own(streams_, kept)) return kNoHandle;
   return static_cast<uint32_t>(streams_.size() - 1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/check.h"
+#include "base/memory.h"
 #include "base/str.h"
 #include "base/vec.h"
 
@@ -50,9 +51,7 @@ struct TokenTree {
 
  private:
   // Read and written by the accessors below, by kind; beside `kind`, where it costs no room.
-  // 0 is a default tree's: not raw, Alone, Parenthesis, Host. The wire codec, whose records
-  // number the byte alike, copies it as it is.
-  friend class WireCodec;
+  // 0 is a default tree's: not raw, Alone, Parenthesis, Host, as the seam numbers them.
   uint8_t flag_ = 0;
 
  public:
@@ -75,13 +74,10 @@ struct TokenTree {
   QUARN_INLINE bool is_literal() const { return kind == TokenKind::Literal; }
   QUARN_INLINE bool is_group() const { return kind == TokenKind::Group; }
 
-  // Compares sizes before characters.
+  // Whether the tree is the ident `name`, not raw. Called out of line: the readers test
+  // hundreds of keywords, and unoptimized each inlined test cost more code than its call.
   // Precondition: the tree has its name, as a level fetched without names does not.
-  QUARN_INLINE bool is_ident(StringView name) const {
-    QUARN_ASSERT(!has_no_name());
-    return is_ident() && !raw() && text.size() == name.size() &&
-           std::memcmp(text.data(), name.data(), name.size()) == 0;
-  }
+  bool is_ident(StringView name) const;
   QUARN_INLINE bool is_punct(char c) const { return punct == c && is_punct(); }
   QUARN_INLINE bool is_group(Delimiter d) const { return is_group() && delimiter() == d; }
 
@@ -156,43 +152,19 @@ class WalkStack {
   Vec<WalkLevel> levels_;
 };
 
-// What a reader needs of a host group's level, the least first.
-struct LevelDetail {
-  enum Kind : uint8_t {
-    // The outline of a cut at punct `stop`: every `stop` punct, every invisible group, and
-    // of each run of other trees between them only its first and its last tree; without
-    // invisible groups, of what lies before the second-to-last stop only the first tree;
-    // texts may be empty. For readers that look only at those trees' kinds and spans.
-    Outline,
-    WithoutNames,  // every tree; idents may have empty texts
-    Full,
-  };
-  Kind kind = Full;
-  char stop = 0;  // an outline's punct
+struct BodyShape;
+struct GroupSource;
 
-  // Whether a level read with this detail serves a reader that needs `wanted`.
-  bool serves(LevelDetail wanted) const {
-    return kind > wanted.kind || (kind == wanted.kind && stop == wanted.stop);
-  }
-};
-
-// The way to the host's group levels, which the core's layers see without the seam: `read`
-// fills `out` with the level inside group `handle` (the host's), as much as `detail` asks
-// or more, and returns what went wrong (a static text), or an empty text. A plain function
-// and its state, so that no virtual call (and no C++ runtime support for one) is needed.
-struct GroupSource {
-  void* self = nullptr;
-  StringView (*read)(void* self, uint32_t handle, LevelDetail detail, TokenStream& out) = nullptr;
-};
-
-// Everything one expansion owns: group contents, texts the core made, the way to the
-// host's groups, and whether the expansion failed. Nothing here is shared between
+// Everything one expansion owns: its heap, group contents, texts the core made, the way to
+// the host's groups, and whether the expansion failed. Nothing here is shared between
 // expansions; references it hands out stay valid for its whole life: each stream and text
 // lives in an allocation of its own, which the Context frees when it ends.
 //
 // A failure (out of memory, an impossible state, a host that cannot deliver) is recorded
 // here rather than thrown: the core goes on with empty or partial values, never unsafe
 // ones, and the C entry point turns a failed Context into a panic, dropping the output.
+// Memory running out is recorded by the Context's Heap wherever it happens, so no reader
+// has to report it.
 class Context {
  public:
   explicit Context(const GroupSource* source = nullptr) : source_(source) {}
@@ -202,17 +174,9 @@ class Context {
 
   // Records an internal error; `what` is a static text. The first one is kept.
   void fail(StringView what);
-  // Records that memory ran out, which outranks any internal error it may have caused.
-  void out_of_memory() { out_of_memory_ = true; }
-  // Checks a container the core filled before it is used or handed on: a lost one means
-  // the expansion is out of memory. Returns whether it is whole.
-  template <typename Container>
-  QUARN_INLINE bool check(const Container& filled) {
-    if (filled.lost()) out_of_memory_ = true;
-    return !filled.lost();
-  }
-  bool failed() const { return out_of_memory_ || !failure_.empty(); }
-  bool ran_out_of_memory() const { return out_of_memory_; }
+  bool failed() const { return ran_out_of_memory() || !failure_.empty(); }
+  // Out of memory outranks any internal error it may have caused.
+  bool ran_out_of_memory() const { return heap_.ran_out(); }
   StringView failure() const { return failure_; }
 
   // The trees inside `group`; empty, with the Context failed, when the host cannot deliver
@@ -222,10 +186,10 @@ class Context {
   // host reading them out: for readers that look only at puncts, groups and spans, and
   // whose trees go back by handle.
   const TokenStream& contents_without_names(const TokenTree& group);
-  // Less again: of a host group, the outline of a cut at punct `stop` (see LevelDetail), for
-  // a reader that wants only the spans where the pieces of the cut start and end and prints
-  // the level back by handle. A made group's contents are whole.
-  const TokenStream& contents_outline(const TokenTree& group, char stop);
+  // Of a host group, what the host answers about it as a function body (see BodyShape);
+  // false when it is a made group or the host answers no question, and then the reader
+  // reads the contents. False too, with the Context failed, when the host cannot answer.
+  bool ask_body(const TokenTree& group, BodyShape& out);
 
   // A new group over `content`, every span set to `span`.
   TokenTree make_group(Delimiter delimiter, TokenStream content, Span span);
@@ -244,26 +208,30 @@ class Context {
   // A punct's text: `c` itself, in static storage; empty when `c` is no punctuation.
   static constexpr StringView punct_text(char c);
   TokenTree string_literal(StringView value, Span span);
+  // Of a static text, which needs no copy.
+  static TokenTree string_literal_of_static(StringView value, Span span);
   TokenTree usize_literal(uint64_t value, Span span);
   static TokenTree source_literal(StringView source_text, Span span);
 
  private:
-  // A host level read, and how much of it.
+  // A host level read, and whether with its names.
   struct Fetched {
     uint32_t stream = kNoHandle;  // index into streams_; kNoHandle: not read yet
-    LevelDetail detail;
+    bool names = false;
   };
 
+  // A literal of `form` at `span`; `text` static or interned.
+  static TokenTree literal(LiteralForm form, StringView text, Span span);
   uint32_t store(TokenStream content);
-  const TokenStream& fetch(const TokenTree& group, LevelDetail detail);
+  const TokenStream& fetch(const TokenTree& group, bool names);
 
+  Heap heap_;  // first: it runs before anything else here allocates
   const GroupSource* source_;
   Vec<TokenStream*> streams_;
   Vec<String*> texts_;
   Vec<Fetched> fetched_;  // by host group handle
   TokenStream empty_;     // what contents() gives when it has nothing to give
   StringView failure_;
-  bool out_of_memory_ = false;
 };
 
 namespace detail {

@@ -156,7 +156,7 @@ refused() {
   local prefix=$1 suffix=$2
   shift 2
   : > "$case_dir/log"
-  if env "$@" RUST_BACKTRACE=0 cargo build --target-dir "$case_dir/target" \
+  if env "$@" RUST_BACKTRACE=0 cargo build -p quarn-macros --target-dir "$case_dir/target" \
     --jobs "$jobs" > "$case_dir/out" 2>&1; then
     echo "the build succeeded with $*"
     return 1

@@ -18,8 +18,9 @@ constexpr std::string_view kInternalError = "quarn-macros internal error";
 void expand_bytes(Context& ctx, uint32_t which, const MacroInput& input, bool check_output,
                   std::string& raw, std::string& fault) {
   MemoryHost host(ctx);
-  const QuarnInput core_input{which, host.encode_level(input.args), host.encode_level(input.item),
-                              host.host(), MemoryHost::fetch_callback()};
+  const QuarnInput core_input{
+      which,       host.encode_level(input.args), host.encode_level(input.item),
+      host.host(), MemoryHost::fetch_callback(),  MemoryHost::ask_body_callback()};
   QuarnResult* result = quarn_expand(&core_input);
   if (result == nullptr) {
     fault = "the expansion returned no result";

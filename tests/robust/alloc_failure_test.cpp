@@ -62,13 +62,15 @@ enum class HostFault {
   UnknownGroup,  // a delimiter the seam does not have
 };
 
-// A host whose allocations never fail and which misbehaves on fetch number `faulty_fetch`.
+// A host whose allocations never fail and which misbehaves on call number `faulty_fetch` of
+// its callbacks.
 class TestHost {
  public:
   explicit TestHost(Fixture& fx) : memory_(fx.ctx()) {}
 
   QuarnInput input(uint32_t which, const TokenStream& args, const TokenStream& item) {
-    return QuarnInput{which, memory_.encode_level(args), memory_.encode_level(item), this, &fetch};
+    return QuarnInput{
+        which, memory_.encode_level(args), memory_.encode_level(item), this, &fetch, &ask_body};
   }
 
   HostFault fault = HostFault::None;
@@ -81,6 +83,18 @@ class TestHost {
     const long left = allocations_left.exchange(-1);  // the host's memory is not the core's
     int32_t status = MemoryHost::fetch_callback()(self.memory_.host(), handle, flags, out);
     if (status == 0 && self.fetches++ == self.faulty_fetch) status = self.garble(*out);
+    allocations_left.store(left);
+    return status;
+  }
+
+  static int32_t ask_body(void* host, uint32_t handle, QuarnBodyShape* out) {
+    auto& self = *static_cast<TestHost*>(host);
+    const long left = allocations_left.exchange(-1);
+    int32_t status = MemoryHost::ask_body_callback()(self.memory_.host(), handle, out);
+    // An answer has no level to garble; it can fail.
+    if (status == 0 && self.fetches++ == self.faulty_fetch && self.fault == HostFault::Fails) {
+      status = 1;
+    }
     allocations_left.store(left);
     return status;
   }

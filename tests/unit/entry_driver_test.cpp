@@ -222,9 +222,10 @@ TEST(DriverTest, TheBodysGroupsAreNeverEntered) {
     ASSERT_FALSE(result.panicked) << result.panic;
     if (depth == 1) shallow_fetches = host.fetches();
     EXPECT_EQ(host.fetches(), shallow_fetches) << "depth " << depth;
+    EXPECT_EQ(host.body_questions(), 1u) << "depth " << depth;
   }
-  // The parameter list and the body's top level.
-  EXPECT_EQ(shallow_fetches, 2u);
+  // The parameter list; of the body, only the host's answer about it.
+  EXPECT_EQ(shallow_fetches, 1u);
 }
 
 // Whether the body's braces leave the core as the host's own group (by handle), found by
@@ -233,7 +234,12 @@ bool body_goes_back_by_handle(Fixture& fx, const TokenStream& item) {
   MemoryHost host(fx.ctx());
   const QuarnLevel args = host.encode_level({});
   const QuarnLevel level = host.encode_level(item);
-  const QuarnInput input{QUARN_MAIN, args, level, host.host(), MemoryHost::fetch_callback()};
+  const QuarnInput input{QUARN_MAIN,
+                         args,
+                         level,
+                         host.host(),
+                         MemoryHost::fetch_callback(),
+                         MemoryHost::ask_body_callback()};
   QuarnResult* result = quarn_expand(&input);
   EXPECT_NE(result, nullptr);
   if (result == nullptr) return false;
@@ -317,8 +323,8 @@ const LastStatementCase kLastStatements[] = {
 
 class LastStatementTest : public ::testing::TestWithParam<LastStatementCase> {};
 
-// Through the host, which sends the body's top level as the outline of its cut when the
-// core asks so: the scaffolding's spans are the last statement's, as with every tree read.
+// Through the host, which answers about a body that goes back unchanged instead of sending
+// its level: the scaffolding's spans are the last statement's, as with every tree read.
 TEST_P(LastStatementTest, ScaffoldingTakesTheLastStatementsSpans) {
   const LastStatementCase& c = GetParam();
   Fixture fx("");

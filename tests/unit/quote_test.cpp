@@ -106,6 +106,27 @@ TEST(QuoteTest, DeepGroupsCloseWithoutRecursion) {
   EXPECT_EQ(fx.print(out), std::string(kDepth, '[') + std::string(kDepth, ']'));
 }
 
+constexpr auto kCall = QUARN_TEMPLATE("{callee} ( {first} , [ {second} ] ) ; {again}");
+
+TEST(QuoteTest, CompiledTemplateWritesGroupsAndFillsHolesInOrder) {
+  Fixture fx("f a (b c)");
+  const TokenStream& in = fx.tokens();
+  const TokenStream second(in.begin() + 2, in.end());
+  const Span s = fx.span_of("a");
+  const TokenStream out = Quote(fx.ctx(), s)
+                              .text(kCall, {{"{callee}", in[0]},
+                                            {"{first}", TokenStream{}},
+                                            {"{second}", second},
+                                            {"{again}", in[0]}})
+                              .finish();
+  EXPECT_TRUE(same_tokens(fx.ctx(), out, "f(, [(b c)]); f"));
+  // The template's own tokens and groups at the span, the holes' trees at theirs.
+  EXPECT_EQ(fx.span_texts_deep(out),
+            (std::vector<std::string>{"f", "a", "a", "a", "(b c)", "b", "c", "a", "f"}));
+  EXPECT_EQ(out[1].open, s);
+  EXPECT_EQ(out[1].close, s);
+}
+
 // A template that breaks its own rules is an internal error, which becomes a panic.
 struct MisuseCase {
   std::string_view name;
@@ -119,6 +140,22 @@ const MisuseCase kMisuses[] = {
     {"LeftOpen", [](Quote& quote) { quote.open(Delimiter::Brace); },
      "a template leaves a group open"},
     {"DigitAsPunct", [](Quote& quote) { quote.text("1"); }, "not a punctuation character"},
+    {"TemplateClosesAnotherDelimiter", [](Quote& quote) { quote.text("( ]"); },
+     "a template closes a group it never opened"},
+    {"TemplateClosesUnopened", [](Quote& quote) { quote.text("a )"); },
+     "a template closes a group it never opened"},
+    {"TemplateLeavesOpen", [](Quote& quote) { quote.text("{ a"); },
+     "a template leaves a group open"},
+    {"HoleNameNotLowerCase", [](Quote& quote) { quote.text("{Name}"); },
+     "a template's hole is named by other characters than lower-case letters and `_`"},
+    {"HoleNotGiven", [](Quote& quote) { quote.text("a {x}"); },
+     "a template's holes are not given one filling each"},
+    {"TooFewHolesGiven",
+     [](Quote& quote) {
+       const TokenStream none;
+       quote.text(kCall, {{"{callee}", none}, {"{first}", none}, {"{second}", none}});
+     },
+     "a template's holes are not given one filling each"},
 };
 
 TEST(QuoteTest, MisusedTemplateIsAnInternalError) {

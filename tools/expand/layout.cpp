@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "lex/escape.h"
+#include "lex/leaf_text.h"
 #include "spacing.h"
 
 namespace quarn::tool {
@@ -25,27 +25,9 @@ bool starts_after_block(const TokenTree& tree) {
 }
 
 void append_leaf(std::string& out, const TokenTree& tree) {
-  if (!tree.is_literal()) {
-    if (tree.raw()) out += "r#";
-    out += tree.text;
-    return;
-  }
-  switch (tree.literal_form()) {
-    case LiteralForm::String: {
-      String quoted;
-      append_quoted(quoted, tree.text, QuoteStyle::String);
-      out += quoted;
-      return;
-    }
-    case LiteralForm::Usize:
-      out += tree.text;
-      out += "usize";
-      return;
-    case LiteralForm::Host:
-    case LiteralForm::Source:
-      out += tree.text;
-      return;
-  }
+  String text;
+  append_leaf_text(text, tree);
+  out += text;
 }
 
 bool inside_any(const std::vector<ByteRange>& ranges, size_t offset) {

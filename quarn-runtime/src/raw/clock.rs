@@ -1,8 +1,9 @@
 //! The runtime's clock: the system's monotonic clock, or a paused one that moves only
 //! when the scheduler advances it.
 
-use std::sync::atomic::{AtomicU64, Ordering};
 use std::time::{Duration, Instant};
+
+use crate::sync::atomic::{AtomicU64, Ordering};
 
 /// A reading of the clock as nanoseconds past its origin, small enough to keep in an
 /// atomic: timers publish their earliest deadline this way.

@@ -5,10 +5,10 @@ use std::any::Any;
 use std::fmt;
 use std::future::Future;
 use std::pin::Pin;
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 use std::task::{Context, Poll, Waker};
 
-use crate::sync::lock;
+use crate::sync::{lock, Mutex};
 
 /// Awaits a spawned task: a future of the task's output, or of the [`JoinError`] that says
 /// why there is none. Dropping it lets the task run on, detached.

@@ -4,12 +4,13 @@
 use std::future::Future;
 use std::panic::{self, AssertUnwindSafe};
 use std::pin::Pin;
-use std::sync::atomic::{AtomicU8, Ordering};
-use std::sync::{Arc, Mutex, Weak};
+use std::sync::atomic::AtomicUsize;
+use std::sync::{Arc, Weak};
 use std::task::{Context, Poll, Wake, Waker};
 
 use super::join::{self, Completion, JoinError, JoinHandle};
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicU8, Ordering};
+use crate::sync::{lock, Mutex};
 
 /// How a task's future ended.
 #[derive(Clone, Copy, Debug, PartialEq, Eq)]
@@ -107,6 +108,10 @@ pub(crate) struct Task {
     body: Mutex<Option<TaskBody>>,
     state: AtomicU8,
     scheduler: Weak<dyn Schedule>,
+    /// Where the list that owns the task keeps it, for that list to find it again at once;
+    /// read and written only under that list's lock, which orders every access, so it is
+    /// the standard library's atomic even where the model checker's locks are used.
+    pub(crate) place: AtomicUsize,
 }
 
 impl Task {
@@ -116,6 +121,7 @@ impl Task {
             body: Mutex::new(Some(body)),
             state: AtomicU8::new(SCHEDULED),
             scheduler,
+            place: AtomicUsize::new(0),
         }
     }
 

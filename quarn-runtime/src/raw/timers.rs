@@ -3,29 +3,28 @@
 //! publishes its earliest deadline in an atomic, which a worker reads on every turn and an
 //! idle one sleeps until.
 
-use std::collections::BTreeMap;
-use std::sync::atomic::{AtomicU64, Ordering};
-use std::sync::Mutex;
 use std::task::Waker;
 
 use super::clock::{Clock, Ticks};
-use crate::sync::lock;
+use super::deadlines::{Deadlines, Place};
+use super::filled::filled;
+use crate::sync::atomic::{AtomicU64, Ordering};
+use crate::sync::{lock, Mutex};
 
-/// Names one registered timer: its shard, its deadline, and a sequence number that keeps
-/// timers with the same deadline apart (and in registration order).
+/// Names one registered timer: its shard and its place there, which holds its deadline and
+/// a sequence number that keeps timers with the same deadline apart (and in registration
+/// order).
 #[derive(Clone, Copy, Debug)]
 pub(crate) struct TimerKey {
     shard: usize,
-    entry: Entry,
+    place: Place,
 }
-
-type Entry = (Ticks, u64);
 
 /// What `earliest` holds while a shard has no timer.
 const NO_TIMER: Ticks = Ticks::MAX;
 
 pub(crate) struct Timers {
-    shards: Box<[Shard]>,
+    shards: Vec<Shard>,
 }
 
 struct Shard {
@@ -36,19 +35,26 @@ struct Shard {
 
 #[derive(Default)]
 struct Pending {
-    wakers: BTreeMap<Entry, Waker>,
+    wakers: Deadlines,
     next_sequence: u64,
 }
 
 impl Pending {
     fn earliest(&self) -> Ticks {
         self.wakers
-            .first_key_value()
-            .map_or(NO_TIMER, |((deadline, _), _)| *deadline)
+            .first()
+            .map_or(NO_TIMER, |(deadline, _)| deadline)
     }
 }
 
 impl Shard {
+    fn new() -> Shard {
+        Shard {
+            pending: Mutex::default(),
+            earliest: AtomicU64::new(NO_TIMER),
+        }
+    }
+
     fn publish(&self, pending: &Pending) {
         self.earliest.store(pending.earliest(), Ordering::Release);
     }
@@ -57,12 +63,7 @@ impl Shard {
 impl Timers {
     pub(crate) fn new(shards: usize) -> Timers {
         Timers {
-            shards: (0..shards)
-                .map(|_| Shard {
-                    pending: Mutex::default(),
-                    earliest: AtomicU64::new(NO_TIMER),
-                })
-                .collect(),
+            shards: filled(shards, Shard::new),
         }
     }
 
@@ -77,16 +78,16 @@ impl Timers {
         let entry = (deadline, pending.next_sequence);
         pending.next_sequence += 1;
         let earliest = deadline < pending.earliest();
-        pending.wakers.insert(entry, waker);
+        let place = pending.wakers.insert(entry, waker);
         target.publish(&pending);
-        (TimerKey { shard, entry }, earliest)
+        (TimerKey { shard, place }, earliest)
     }
 
     /// Points a registered timer at `waker`; `false` when the timer is no longer
     /// registered (it fired).
     pub(crate) fn update(&self, key: &TimerKey, waker: &Waker) -> bool {
         let mut pending = lock(&self.shards[key.shard].pending);
-        let Some(current) = pending.wakers.get_mut(&key.entry) else {
+        let Some(current) = pending.wakers.get_mut(&key.place) else {
             return false;
         };
         if current.will_wake(waker) {
@@ -101,7 +102,7 @@ impl Timers {
     pub(crate) fn remove(&self, key: &TimerKey) {
         let target = &self.shards[key.shard];
         let mut pending = lock(&target.pending);
-        let removed = pending.wakers.remove(&key.entry);
+        let removed = pending.wakers.remove(&key.place);
         target.publish(&pending);
         drop(pending);
         drop(removed);
@@ -115,9 +116,11 @@ impl Timers {
 
     /// The earliest deadline of all shards, if any has a timer.
     pub(crate) fn earliest_of_all(&self) -> Option<Ticks> {
-        (0..self.shards.len())
-            .filter_map(|shard| self.earliest(shard))
-            .min()
+        let mut earliest = NO_TIMER;
+        for shard in self.shards.iter() {
+            earliest = earliest.min(shard.earliest.load(Ordering::Acquire));
+        }
+        (earliest != NO_TIMER).then_some(earliest)
     }
 
     /// Wakes the tasks whose timers in `shard` are due on `clock`. The clock is read only
@@ -128,7 +131,9 @@ impl Timers {
         };
         let now = clock.ticks(clock.now());
         if earliest <= now {
-            self.take_due(shard, now).into_iter().for_each(Waker::wake);
+            for waker in self.take_due(shard, now) {
+                waker.wake();
+            }
         }
     }
 
@@ -137,24 +142,20 @@ impl Timers {
     fn take_due(&self, shard: usize, now: Ticks) -> Vec<Waker> {
         let target = &self.shards[shard];
         let mut pending = lock(&target.pending);
-        let later = pending.wakers.split_off(&(now, u64::MAX));
-        let due = std::mem::replace(&mut pending.wakers, later);
+        let due = pending.wakers.take_until((now, u64::MAX));
         target.publish(&pending);
-        drop(pending);
-        due.into_values().collect()
+        due
     }
 
     /// Removes every timer and gives their wakers. Keys handed out later stay distinct
     /// from the removed ones, which their `Sleep`s may still hold.
     pub(crate) fn take_all(&self) -> Vec<Waker> {
-        self.shards
-            .iter()
-            .flat_map(|shard| {
-                let mut pending = lock(&shard.pending);
-                let all = std::mem::take(&mut pending.wakers);
-                shard.publish(&pending);
-                all.into_values()
-            })
-            .collect()
+        let mut all = Vec::new();
+        for shard in self.shards.iter() {
+            let mut pending = lock(&shard.pending);
+            all.append(&mut pending.wakers.take_all());
+            shard.publish(&pending);
+        }
+        all
     }
 }

@@ -5,14 +5,13 @@ use std::future::Future;
 use std::io;
 use std::pin::pin;
 use std::sync::Arc;
-use std::task::{Context, Poll};
-use std::thread;
+use std::task::{Context, Poll, Waker};
 
 use super::context;
 use super::handle::Handle;
-use super::scheduler::{self, Config, Driver, Job, RuntimeFlavor, Shared};
+use super::scheduler::{self, Config, Driver, Job, MainWakeups, RuntimeFlavor, Shared};
 use crate::raw::join::JoinHandle;
-use crate::sync::Parker;
+use crate::sync::{thread, Parker};
 
 /// A running runtime: its scheduler, its clock and, for the multi-thread flavor, its
 /// worker threads. Dropping it stops the workers and cancels every unfinished task.
@@ -55,26 +54,14 @@ impl Runtime {
     /// `future` itself propagates.
     pub fn block_on<F: Future>(&self, future: F) -> F::Output {
         let shared = &self.handle.shared;
-        let parker = Arc::new(Parker::default());
-        let _entered = context::enter(shared, &parker);
-        let main = shared.main_wakeups(&parker);
-        let waker = main.waker();
-        let mut cx = Context::from_waker(&waker);
+        let blocked = Blocked::enter(shared);
+        let mut cx = Context::from_waker(&blocked.waker);
         let mut future = pin!(future);
-        let mut driver = Driver::for_block_on(shared, parker);
+        let mut driver = blocked.driver(shared);
         loop {
-            match driver.next_job(Some(&main)) {
-                Job::PollMain => {
-                    if let Poll::Ready(output) = future.as_mut().poll(&mut cx) {
-                        return output;
-                    }
-                }
-                Job::Run(task) => driver.run(task),
-                // Only a task's panic stops a runtime while `block_on` borrows it.
-                Job::Stop => panic!(
-                    "a spawned task panicked and the runtime was built with \
-                     `UnhandledPanic::ShutdownRuntime`, so it has shut down"
-                ),
+            blocked.run_until_woken(&mut driver);
+            if let Poll::Ready(output) = future.as_mut().poll(&mut cx) {
+                return output;
             }
         }
     }
@@ -94,10 +81,54 @@ impl Runtime {
     }
 }
 
+/// The thread inside a `block_on`, entered into the runtime, and the wakeups of its future:
+/// all of `block_on` that does not depend on the future's type, so that a user's build
+/// compiles only the polling loop for each future. Its fields drop in the order the
+/// future's wakeups need: the waker, the wakeups, then the thread leaves the runtime.
+struct Blocked {
+    waker: Waker,
+    main: MainWakeups,
+    _entered: context::Entered,
+    parker: Arc<Parker>,
+}
+
+impl Blocked {
+    fn enter(shared: &Arc<Shared>) -> Blocked {
+        let parker = Arc::new(Parker::default());
+        let entered = context::enter(shared, &parker);
+        let main = shared.main_wakeups(&parker);
+        Blocked {
+            waker: main.waker(),
+            main,
+            _entered: entered,
+            parker,
+        }
+    }
+
+    fn driver<'a>(&self, shared: &'a Shared) -> Driver<'a> {
+        Driver::for_block_on(shared, Arc::clone(&self.parker))
+    }
+
+    /// Runs the thread's jobs until the future is to be polled.
+    fn run_until_woken(&self, driver: &mut Driver<'_>) {
+        loop {
+            match driver.next_job(Some(&self.main)) {
+                Job::PollMain => return,
+                Job::Run(task) => driver.run(task),
+                // Only a task's panic stops a runtime while `block_on` borrows it.
+                Job::Stop => panic!(
+                    "a spawned task panicked and the runtime was built with \
+                     `UnhandledPanic::ShutdownRuntime`, so it has shut down"
+                ),
+            }
+        }
+    }
+}
+
 impl Drop for Runtime {
     fn drop(&mut self) {
         self.handle.shared.stop();
-        for worker in self.workers.drain(..) {
+        while let Some(worker) = self.workers.pop() {
             // A worker never unwinds: task panics are caught where the task is polled.
             let _ = worker.join();
         }

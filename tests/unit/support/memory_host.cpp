@@ -1,7 +1,6 @@
 // The in-memory host of the seam.
 #include "support/memory_host.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "lex/lex_text.h"
@@ -72,33 +71,46 @@ QuarnLevel MemoryHost::encode_level(const TokenStream& trees, bool names) {
   return view(level);
 }
 
-QuarnLevel MemoryHost::encode_outline(const TokenStream& trees, char stop) {
-  EncodedLevel& level = levels_.emplace_back();
-  auto is_stop = [&](const TokenTree& tree) {
-    return tree.is_punct(stop) || tree.is_group(Delimiter::None);
-  };
-  // Without invisible groups, as the shell: of what lies before the second-to-last stop only
-  // the first tree.
-  size_t tail = 0;
-  const bool spliceable = std::any_of(trees.begin(), trees.end(), [](const TokenTree& tree) {
-    return tree.is_group(Delimiter::None);
-  });
-  if (!spliceable) {
-    size_t stops = 0;
-    for (size_t i = trees.size(); i-- > 0 && tail == 0;) {
-      if (is_stop(trees[i]) && ++stops == 2) tail = i;
+QuarnBodyShape MemoryHost::shape_of_body(const TokenStream& trees) {
+  QuarnBodyShape shape{};
+  // The statement under way: its first tree and, past that, the last one seen; and the last
+  // statement a `;` ended.
+  const TokenTree* first = nullptr;
+  const TokenTree* latest = nullptr;
+  const TokenTree* ended_first = nullptr;
+  const TokenTree* ended_last = nullptr;
+  for (size_t at = 0; at < trees.size(); ++at) {
+    const TokenTree& tree = trees[at];
+    if (at == 0 && tree.is_punct('#')) {
+      shape.opens_with_pound = 1;
+      return shape;
+    }
+    if (tree.is_group(Delimiter::None)) {
+      shape.has_invisible_group = 1;
+      return shape;
+    }
+    if (tree.is_punct(';')) {
+      ended_first = first != nullptr ? first : &tree;
+      ended_last = &tree;
+      first = nullptr;
+      latest = nullptr;
+    } else if (first == nullptr) {
+      first = &tree;
+    } else {
+      latest = &tree;
     }
   }
-  for (size_t i = 0; i < trees.size(); ++i) {
-    if (i > 0 && i < tail) continue;
-    const bool run_goes_on = i > 0 && !is_stop(trees[i]) && !is_stop(trees[i - 1]);
-    const bool run_ends_here = i + 1 == trees.size() || is_stop(trees[i + 1]);
-    if (!run_goes_on || run_ends_here) {
-      level.tokens.push_back(encode_tree(trees[i], level.text, false));
-      level.tokens.back().text_len = 0;  // no literal needs its text either
-    }
+  if (first != nullptr) {
+    ended_first = first;
+    ended_last = latest != nullptr ? latest : first;
   }
-  return view(level);
+  if (ended_first != nullptr) {
+    shape.last_start = ended_first->span;
+    shape.last_end = ended_last->span;
+    cross(shape.last_start);
+    cross(shape.last_end);
+  }
+  return shape;
 }
 
 QuarnLevel MemoryHost::view(const EncodedLevel& level) const {
@@ -168,14 +180,23 @@ int32_t MemoryHost::fetch(void* host, uint32_t handle, uint32_t flags, QuarnLeve
     ++self.fetches_;
     const TokenTree group = self.groups_[handle];  // encoding may grow the table
     const TokenStream& trees = self.ctx_.contents(group);
-    if ((flags & QUARN_FETCH_OUTLINE) != 0) {
-      *out = self.encode_outline(trees, static_cast<char>((flags >> 8) & 0xff));
-    } else {
-      *out = self.encode_level(trees, (flags & QUARN_FETCH_NO_NAMES) == 0);
-    }
+    *out = self.encode_level(trees, (flags & QUARN_FETCH_NO_NAMES) == 0);
     return 0;
   } catch (...) {
     return 1;  // the shell's callback never unwinds into the core
+  }
+}
+
+int32_t MemoryHost::ask_body(void* host, uint32_t handle, QuarnBodyShape* out) {
+  auto& self = *static_cast<MemoryHost*>(host);
+  try {
+    if (handle >= self.groups_.size()) return 1;
+    ++self.body_questions_;
+    const TokenTree group = self.groups_[handle];
+    *out = self.shape_of_body(self.ctx_.contents(group));
+    return 0;
+  } catch (...) {
+    return 1;
   }
 }
 
@@ -314,7 +335,7 @@ HostResult MemoryHost::decode(const QuarnOutput& output) {
 }
 
 HostResult MemoryHost::expand(uint32_t which, const TokenStream& args, const TokenStream& item) {
-  const QuarnInput input{which, encode_level(args), encode_level(item), this, &fetch};
+  const QuarnInput input{which, encode_level(args), encode_level(item), this, &fetch, &ask_body};
   QuarnResult* core_result = quarn_expand(&input);
   if (core_result == nullptr) {
     HostResult result;

@@ -34,11 +34,9 @@ class MemoryHost {
   // Without `names`, idents cross without their texts, as the shell sends them when the
   // core asks so.
   QuarnLevel encode_level(const TokenStream& trees, bool names = true);
-  // The outline of a cut of `trees` at punct `stop`, as the shell sends it when the core asks
-  // so: the stops (`stop` puncts and invisible groups) and the first and last tree of each
-  // run between them, without texts; of a level without invisible groups, only its first tree
-  // of what lies before the second-to-last stop.
-  QuarnLevel encode_outline(const TokenStream& trees, char stop);
+  // The answer about a body of `trees`, as the shell gives it (src/bridge/body.rs, step for
+  // step); the trees its spans name cross.
+  QuarnBodyShape shape_of_body(const TokenStream& trees);
   // An expansion's output as the shell takes it: the panic message, or the records as trees
   // of the context, checked as the shell checks them.
   HostResult decode(const QuarnOutput& output);
@@ -47,9 +45,11 @@ class MemoryHost {
   // What the core needs to fetch group levels from this host.
   void* host() { return this; }
   static QuarnFetch fetch_callback() { return &fetch; }
+  static QuarnAskBody ask_body_callback() { return &ask_body; }
 
-  // Group levels the core asked for.
+  // Group levels the core asked for, and bodies it asked about.
   size_t fetches() const { return fetches_; }
+  size_t body_questions() const { return body_questions_; }
 
  private:
   struct EncodedLevel {
@@ -59,6 +59,7 @@ class MemoryHost {
   class Decoder;
 
   static int32_t fetch(void* host, uint32_t handle, uint32_t flags, QuarnLevel* out);
+  static int32_t ask_body(void* host, uint32_t handle, QuarnBodyShape* out);
   QuarnWireToken encode_tree(const TokenTree& tree, std::string& text, bool names);
   QuarnLevel view(const EncodedLevel& level) const;
   void cross(Span span);
@@ -71,6 +72,7 @@ class MemoryHost {
   std::vector<TokenTree> leaves_;    // idents, puncts and literals, by handle
   std::vector<bool> crossed_spans_;  // span ids the core has been given
   size_t fetches_ = 0;
+  size_t body_questions_ = 0;
 };
 
 }  // namespace quarn

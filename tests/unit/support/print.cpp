@@ -3,34 +3,15 @@
 
 #include <vector>
 
-#include "lex/escape.h"
+#include "lex/leaf_text.h"
 
 namespace quarn {
 namespace {
 
-void print_literal(std::string& out, const TokenTree& literal) {
-  switch (literal.literal_form()) {
-    case LiteralForm::String: {
-      String quoted;
-      append_quoted(quoted, literal.text, QuoteStyle::String);
-      out += quoted;
-      return;
-    }
-    case LiteralForm::Usize:
-      out += literal.text;
-      out += "usize";
-      return;
-    case LiteralForm::Host:
-    case LiteralForm::Source:
-      out += literal.text;
-      return;
-  }
-}
-
 void print_leaf(std::string& out, const TokenTree& tree) {
-  if (tree.is_literal()) return print_literal(out, tree);
-  if (tree.raw()) out += "r#";
-  out += tree.text;
+  String text;
+  append_leaf_text(text, tree);
+  out += text;
 }
 
 }  // namespace

@@ -176,15 +176,14 @@ fn copy_package(root: &Path, package: &Path) -> Result<(), String> {
     Ok(())
 }
 
-/// The entries of the manifest's one-line `include = [...]`.
+/// The entries of the manifest's `include = [...]`, written on one line or over several.
 fn included(manifest: &str) -> Option<Vec<&str>> {
-    let line = manifest
-        .lines()
-        .find_map(|l| l.strip_prefix("include = ["))?;
-    let list = line.strip_suffix(']')?;
+    let (_, list) = manifest.split_once("\ninclude = [")?;
+    let (list, _) = list.split_once(']')?;
     Some(
         list.split(',')
             .map(|e| e.trim().trim_matches('"'))
+            .filter(|e| !e.is_empty())
             .collect(),
     )
 }
@@ -221,7 +220,12 @@ fn copy_dir(from: &Path, to: &Path) -> Result<(), String> {
     Ok(())
 }
 
+/// Copies a file, making the folder it goes into (an included file may be the only one
+/// of its folder in the package).
 fn copy(from: &Path, to: &Path) -> Result<(), String> {
+    if let Some(dir) = to.parent() {
+        fs::create_dir_all(dir).map_err(|e| format!("{}: {e}", dir.display()))?;
+    }
     fs::copy(from, to)
         .map(drop)
         .map_err(|e| format!("{}: {e}", from.display()))
@@ -238,4 +242,21 @@ fn first_errors(stderr: &str) -> String {
 
 fn write(path: &Path, text: &str) -> Result<(), String> {
     fs::write(path, text).map_err(|e| format!("{}: {e}", path.display()))
+}
+
+#[cfg(test)]
+mod tests {
+    use super::included;
+
+    #[test]
+    fn the_include_list_is_read_on_one_line_or_over_several() {
+        let cases = [
+            "[package]\ninclude = [\"Cargo.toml\", \"src/**/*\"]\n",
+            "[package]\ninclude = [\n    \"Cargo.toml\",\n    \"src/**/*\",\n]\n\n[lib]\n",
+        ];
+        for manifest in cases {
+            assert_eq!(included(manifest), Some(vec!["Cargo.toml", "src/**/*"]));
+        }
+        assert_eq!(included("[package]\nname = \"x\"\n"), None);
+    }
 }

@@ -8,14 +8,14 @@
 //! itself active again, so no thread can act on the runtime between the check and the
 //! firing. A runtime on the real clock never takes that lock.
 
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 use std::time::Duration;
 
 use super::main_wakeups::MainWakeups;
 use crate::raw::clock::Clock;
 use crate::raw::timers::Timers;
-use crate::sync::{lock, Parker};
+use crate::sync::atomic::{AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, Parker};
 
 pub(super) struct Activity {
     /// Whether the runtime's clock is paused; only then is anything counted.
@@ -77,7 +77,9 @@ impl Activity {
         if *active == 0 && idle() {
             if let Some(deadline) = timers.earliest_of_all() {
                 clock.advance_to(deadline);
-                (0..timers.shards()).for_each(|shard| timers.fire_due(shard, clock));
+                for shard in 0..timers.shards() {
+                    timers.fire_due(shard, clock);
+                }
                 *active += 1;
                 return;
             }

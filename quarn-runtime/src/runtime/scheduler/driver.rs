@@ -2,7 +2,6 @@
 //! a poll of its `block_on` future), looks for work where it may be, fires the timers the
 //! thread is responsible for, and parks the thread when there is nothing to do.
 
-use std::sync::atomic::{fence, Ordering};
 use std::sync::Arc;
 
 use super::local;
@@ -10,6 +9,7 @@ use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
 use super::shared::Shared;
 use crate::raw::task::{Polled, Schedule, Task};
+use crate::sync::atomic::{fence, Ordering};
 use crate::sync::Parker;
 
 /// How many jobs a thread takes from its own queue before it looks at the injection queue
@@ -161,13 +161,17 @@ impl<'a> Driver<'a> {
             self.shared.idle.start_searching();
         }
         let start = self.next_random() as usize % locals.len();
-        (0..locals.len())
-            .map(|offset| (start + offset) % locals.len())
-            .filter(|&victim| victim != local)
-            .find_map(|victim| {
-                let victim = &locals[victim];
-                victim.move_to(&locals[local], (victim.len() + 1) / 2)
-            })
+        for offset in 0..locals.len() {
+            let victim = (start + offset) % locals.len();
+            if victim == local {
+                continue;
+            }
+            let victim = &locals[victim];
+            if let Some(task) = victim.move_to(&locals[local], (victim.len() + 1) / 2) {
+                return Some(task);
+            }
+        }
+        None
     }
 
     /// Xorshift: enough to spread thieves over their victims.

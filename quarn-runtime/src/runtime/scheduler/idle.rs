@@ -11,10 +11,10 @@
 //! found a task. The last searcher to find one wakes the next sleeper if more work is
 //! left, so that the pool ramps up one thread at a time instead of all at once.
 
-use std::sync::atomic::{fence, AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 
-use crate::sync::{lock, Parker};
+use crate::sync::atomic::{fence, AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, Parker};
 
 #[derive(Default)]
 pub(super) struct Idle {
@@ -64,14 +64,19 @@ impl Idle {
     /// it off already: then it woke the thread and counted it as searching.
     pub(super) fn wake(&self, parker: &Arc<Parker>) -> bool {
         let mut sleepers = lock(&self.sleepers);
-        let Some(at) = sleepers
-            .iter()
-            .position(|sleeper| Arc::ptr_eq(sleeper, parker))
-        else {
+        if !remove(&mut sleepers, parker) {
             return false;
-        };
-        sleepers.swap_remove(at);
+        }
         self.sleeping.store(sleepers.len(), Ordering::SeqCst);
         true
     }
+}
+
+/// Takes `parker` out of `parkers`, where it is at most once; `false` when it is not there.
+pub(super) fn remove(parkers: &mut Vec<Arc<Parker>>, parker: &Arc<Parker>) -> bool {
+    let Some(at) = parkers.iter().position(|held| Arc::ptr_eq(held, parker)) else {
+        return false;
+    };
+    parkers.swap_remove(at);
+    true
 }

@@ -3,6 +3,8 @@
 
 use std::cell::Cell;
 
+use crate::sync::thread_local;
+
 thread_local! {
     /// The runtime (by address) and local queue of the thread, while it runs tasks.
     static LOCAL_QUEUE: Cell<Option<(usize, usize)>> = const { Cell::new(None) };

@@ -1,9 +1,9 @@
 //! The wakeups of one `block_on` future.
 
-use std::sync::atomic::{AtomicU8, AtomicUsize, Ordering};
 use std::sync::Arc;
 use std::task::{Wake, Waker};
 
+use crate::sync::atomic::{AtomicU8, AtomicUsize, Ordering};
 use crate::sync::Parker;
 
 /// The wakeups of one `block_on` future, counted among the runtime's woken `block_on`

@@ -24,4 +24,5 @@ pub use config::{RuntimeFlavor, UnhandledPanic};
 
 pub(crate) use config::Config;
 pub(crate) use driver::{run_worker, Driver, Job};
+pub(crate) use main_wakeups::MainWakeups;
 pub(crate) use shared::Shared;

@@ -3,11 +3,11 @@
 //! taking the locks of empty queues.
 
 use std::collections::VecDeque;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex, MutexGuard};
+use std::sync::Arc;
 
 use crate::raw::task::Task;
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicUsize, Ordering};
+use crate::sync::{lock, Mutex, MutexGuard};
 
 #[derive(Default)]
 pub(super) struct RunQueue {
@@ -40,21 +40,27 @@ impl RunQueue {
         if self.is_empty() || most == 0 {
             return None;
         }
-        let mut moved = {
+        let mut moved = VecDeque::new();
+        let first = {
             let mut tasks = lock(&self.tasks);
-            let count = most.min(tasks.len());
-            let moved: Vec<Arc<Task>> = tasks.drain(..count).collect();
+            let first = tasks.pop_front();
+            while moved.len() + 1 < most {
+                let Some(task) = tasks.pop_front() else {
+                    break;
+                };
+                moved.push_back(task);
+            }
             self.publish(&tasks);
-            moved
-        }
-        .into_iter();
-        let first = moved.next()?;
-        if moved.len() > 0 {
+            first
+        };
+        if !moved.is_empty() {
             let mut tasks = lock(&into.tasks);
-            tasks.extend(moved);
+            while let Some(task) = moved.pop_front() {
+                tasks.push_back(task);
+            }
             into.publish(&tasks);
         }
-        Some(first)
+        first
     }
 
     pub(super) fn len(&self) -> usize {

@@ -2,21 +2,21 @@
 //! nobody holds stays alive, and shutting down can cancel them all. In shards by the
 //! task's address, so that threads spawning and finishing tasks seldom share a lock.
 
-use std::collections::HashMap;
-use std::sync::atomic::{AtomicBool, Ordering};
-use std::sync::{Arc, Mutex};
+use std::sync::Arc;
 
+use crate::raw::filled::filled;
 use crate::raw::task::Task;
-use crate::sync::lock;
+use crate::sync::atomic::{AtomicBool, Ordering};
+use crate::sync::{lock, Mutex};
 
 pub(super) struct Registry {
-    shards: Box<[Mutex<Shard>]>,
+    shards: Vec<Mutex<Shard>>,
 }
 
-/// The tasks of one shard, by key.
-type Shard = HashMap<usize, Arc<Task>>;
+/// The tasks of one shard, in no order; each task's `place` is its index.
+type Shard = Vec<Arc<Task>>;
 
-/// A task's key: its address, unique while the registry holds it.
+/// What picks a task's shard: its address, unique while the registry holds it.
 fn key(task: &Arc<Task>) -> usize {
     Arc::as_ptr(task) as usize
 }
@@ -26,7 +26,7 @@ impl Registry {
     pub(super) fn new(threads: usize) -> Registry {
         let shards = (threads * 4).next_power_of_two();
         Registry {
-            shards: (0..shards).map(|_| Mutex::default()).collect(),
+            shards: filled(shards, Mutex::default),
         }
     }
 
@@ -44,19 +44,31 @@ impl Registry {
         if stopped.load(Ordering::Acquire) {
             return false;
         }
-        shard.insert(key, Arc::clone(task));
+        task.place.store(shard.len(), Ordering::Relaxed);
+        shard.push(Arc::clone(task));
         true
     }
 
+    /// Takes `task` out, if it is here: a task is removed once, when it finishes, but
+    /// shutting down may have taken it already.
     pub(super) fn remove(&self, task: &Arc<Task>) -> Option<Arc<Task>> {
-        let key = key(task);
-        lock(self.shard(key)).remove(&key)
+        let mut shard = lock(self.shard(key(task)));
+        let at = task.place.load(Ordering::Relaxed);
+        if !shard.get(at).is_some_and(|held| Arc::ptr_eq(held, task)) {
+            return None;
+        }
+        let removed = shard.swap_remove(at);
+        if let Some(moved) = shard.get(at) {
+            moved.place.store(at, Ordering::Relaxed);
+        }
+        Some(removed)
     }
 
     pub(super) fn take_all(&self) -> Vec<Arc<Task>> {
-        self.shards
-            .iter()
-            .flat_map(|shard| std::mem::take(&mut *lock(shard)).into_values())
-            .collect()
+        let mut all = Vec::new();
+        for shard in self.shards.iter() {
+            all.append(&mut lock(shard));
+        }
+        all
     }
 }

@@ -2,23 +2,24 @@
 //! run queues, sleeping threads and tasks.
 
 use std::future::Future;
-use std::sync::atomic::{AtomicBool, Ordering};
-use std::sync::{Arc, Mutex, Weak};
+use std::sync::{Arc, Weak};
 use std::task::Waker;
 use std::time::Instant;
 
 use super::activity::Activity;
 use super::config::{Config, RuntimeFlavor, UnhandledPanic};
-use super::idle::Idle;
+use super::idle::{self, Idle};
 use super::local;
 use super::main_wakeups::MainWakeups;
 use super::queue::RunQueue;
 use super::registry::Registry;
 use crate::raw::clock::Clock;
+use crate::raw::filled::filled;
 use crate::raw::join::JoinHandle;
 use crate::raw::task::{supervise, Schedule, Task, TaskExit};
 use crate::raw::timers::{TimerKey, Timers};
-use crate::sync::{lock, Parker};
+use crate::sync::atomic::{AtomicBool, Ordering};
+use crate::sync::{lock, Mutex, Parker};
 
 pub(crate) struct Shared {
     pub(crate) config: Config,
@@ -27,9 +28,9 @@ pub(crate) struct Shared {
     pub(super) timers: Timers,
     /// Tasks spawned or woken outside the threads that run tasks.
     pub(super) injection: RunQueue,
-    pub(super) locals: Box<[RunQueue]>,
+    pub(super) locals: Vec<RunQueue>,
     /// The parker of each worker thread, by index; empty on the current-thread flavor.
-    pub(super) workers: Box<[Arc<Parker>]>,
+    pub(super) workers: Vec<Arc<Parker>>,
     pub(super) idle: Idle,
     pub(super) activity: Activity,
     registry: Registry,
@@ -50,8 +51,8 @@ impl Shared {
             clock: Clock::new(config.start_paused),
             timers: Timers::new(locals),
             injection: RunQueue::default(),
-            locals: (0..locals).map(|_| RunQueue::default()).collect(),
-            workers: (0..workers).map(|_| Arc::default()).collect(),
+            locals: filled(locals, RunQueue::default),
+            workers: filled(workers, Arc::default),
             idle: Idle::default(),
             activity: Activity::new(config.start_paused),
             registry: Registry::new(locals),
@@ -153,7 +154,7 @@ impl Shared {
 
     pub(crate) fn thread_stopped(&self, parker: &Arc<Parker>) {
         self.activity.thread_stopped();
-        lock(&self.drivers).retain(|driver| !Arc::ptr_eq(driver, parker));
+        idle::remove(&mut lock(&self.drivers), parker);
         // The threads left may now all be idle, or have work the leaving thread queued
         // for itself: they look again.
         self.unpark_drivers();
@@ -176,14 +177,16 @@ impl Shared {
     /// runtime any more.
     pub(crate) fn cancel_tasks(&self) {
         let tasks = self.registry.take_all();
-        let queued: Vec<_> = std::iter::once(&self.injection)
-            .chain(self.locals.iter())
-            .flat_map(RunQueue::take_all)
-            .collect();
+        let mut queued = vec![self.injection.take_all()];
+        for local in self.locals.iter() {
+            queued.push(local.take_all());
+        }
         let timers = self.timers.take_all();
         drop(queued);
         drop(timers);
-        tasks.iter().for_each(|task| task.cancel());
+        for task in &tasks {
+            task.cancel();
+        }
     }
 }
 
